@@ -1,0 +1,58 @@
+#pragma once
+// Windows-style profile files (config.ini, englanguage.ini, ZAraduvidi.ini).
+//
+// Section and key names compare case-insensitively, but a key written with a
+// trailing blank ("acNew.Caption ") stays distinct from the one without: the
+// translation files rely on that. Writing a key keeps every other line of the
+// file (comments, order, unknown sections) exactly as it was.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class ProfileFile {
+public:
+    ProfileFile() = default;
+    explicit ProfileFile(const QString& path);
+
+    // Reads the file; a missing file is an empty profile. Returns false with
+    // errorString() set only when the file exists but cannot be read.
+    bool load(const QString& path);
+    void loadFromText(const QString& text);
+    // Writes the whole file atomically; false with errorString() on failure.
+    bool save();
+    bool saveAs(const QString& path);
+    QString path() const { return m_path; }
+    QString errorString() const { return m_error; }
+    QString toText() const;
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;               // in file order, as written
+    QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
+    int readInteger(const QString& section, const QString& key, int def = 0) const;
+    bool readBool(const QString& section, const QString& key, bool def = false) const;
+
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+    void deleteKey(const QString& section, const QString& key);
+    void eraseSection(const QString& section);
+    bool isModified() const { return m_modified; }
+
+private:
+    struct Line {
+        QString text;     // the line as it stands in the file
+        QString section;  // lower-cased section this line belongs to
+        QString key;      // lower-cased key, empty for non key lines
+        bool isHeader = false;
+    };
+    int findKey(const QString& section, const QString& key) const;
+    int findHeader(const QString& section) const;
+    static QString fold(const QString& s) { return s.toLower(); }
+
+    std::vector<Line> m_lines;
+    QString m_path;
+    QString m_error;
+    bool m_modified = false;
+};

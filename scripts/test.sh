@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Fresh machine to a passed test run: packages, build, every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup-debian.sh
+bash scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j"$(nproc)"
