@@ -1,0 +1,112 @@
+#pragma once
+// Everything one running pattern editor shares: the document, its palette
+// and colour sets, the raster primitives, the image operations, the undo
+// history, the tools and the editing settings of the tool panel. The shell
+// creates one at start-up; every test builds a fresh one.
+#include <QColor>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <memory>
+
+class PatternDocument;
+class TPaletteManager;
+class TColorManager;
+class TGraphicPaint;
+class TGraphOperation;
+class TUndoManager;
+class TToolManager;
+class ToolView;
+class Prompts;
+
+// What a press on the canvas does before it reaches the current tool.
+enum TCanvasMode {
+    cmNone = -1,
+    cmHand = 0,
+    cmPick = 1,
+    cmFill = 2,
+    cmChangeColor = 3,
+};
+
+class PaintContext : public QObject {
+    Q_OBJECT
+public:
+    // undoBase: the folder below which the undo snapshots live ("Undo");
+    // empty keeps snapshots off until SetUndoFolder is called on Undo().
+    explicit PaintContext(Prompts* prompts, const QString& undoBase = QString(), QObject* parent = nullptr);
+    ~PaintContext() override;
+
+    PatternDocument& Document() { return *m_document; }
+    TPaletteManager& Palette() { return *m_palette; }
+    TColorManager& Colors() { return *m_colors; }
+    TGraphicPaint& Paint() { return *m_paint; }
+    TGraphOperation& Operations() { return *m_operations; }
+    TUndoManager& Undo() { return *m_undo; }
+    TToolManager& Tools() { return *m_tools; }
+    Prompts& Ask() { return *m_prompts; }
+    void SetPrompts(Prompts* p) { m_prompts = p; }
+
+    // The canvas view; may be null (then tools draw without refreshing).
+    ToolView* View() const { return m_view; }
+    void SetView(ToolView* view) { m_view = view; }
+
+    // Binds the primitives, image operations and undo history to the
+    // document's canvas bitmap again (after the document was rebuilt).
+    void BindCanvas();
+
+    bool DocumentOpen() const;
+
+    // --- editing settings (tool panel and main window) ---
+    bool EnglishInterface = false;
+    int DrawingColor() const { return m_drawingColor; }
+    // Makes index the drawing colour: image operations get it, the shell
+    // updates the swatch (drawingColorChanged).
+    void SetDrawingColor(int index);
+    int LineWidth() const { return m_lineWidth; }
+    void SetLineWidth(int w);   // 1..10, also the row tool's count
+    bool Filled() const { return m_filled; }
+    void SetFilled(bool on);
+
+    int CanvasMode = cmNone;
+    bool ShowSelectionFrame = true;
+    bool ShowLayerMarks = false;
+    bool ToolSwitchLocked = false;
+    int RowToolCount = 1;
+    int RowDirection = 0;   // 0 rows, 1 columns
+    bool SingleLayer = false;
+    QColor MainColor = QColor(0, 0, 255);
+
+    // Messages in the language of the interface.
+    QString Text(const char* chinese, const char* english) const;
+    // "请先打开文件或新建花型！"; returns false when no document is open.
+    bool RequireDocument();
+
+signals:
+    void drawingColorChanged(int index);
+    // The current tool command changed (the shell keeps its buttons in step).
+    void toolCommandChanged(int command);
+    // The status bar's help panel.
+    void helpTextChanged(const QString& text);
+    // Undo/redo availability after a press or an undo/redo.
+    void undoStateChanged(bool canUndo, bool canRedo);
+    // An undo or redo restored another edited layer: press its layer button.
+    void layerButtonRequested(int layer);
+    // The document became modified by an edit on the canvas.
+    void documentModified();
+    // Row tool: the shell shows the direction box and "单层" check box.
+    void rowToolShown(bool shown);
+
+private:
+    Prompts* m_prompts;
+    ToolView* m_view = nullptr;
+    std::unique_ptr<PatternDocument> m_document;
+    std::unique_ptr<TPaletteManager> m_palette;
+    std::unique_ptr<TColorManager> m_colors;
+    std::unique_ptr<TGraphicPaint> m_paint;
+    std::unique_ptr<TGraphOperation> m_operations;
+    std::unique_ptr<TUndoManager> m_undo;
+    std::unique_ptr<TToolManager> m_tools;
+    int m_drawingColor = 0;
+    int m_lineWidth = 1;
+    bool m_filled = false;
+};
