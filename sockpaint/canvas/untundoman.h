@@ -1,0 +1,79 @@
+#pragma once
+// The undo history: up to 20 snapshots of the document on disk, each the
+// canvas bitmap as an 8-bit BMP ("bmp<n>.bmp", with its palette) and the
+// planes file ("hly<n>.hly": EditLayer, then per row the W stitch bytes of
+// StitchPlane and of ShuttlePlane). Keeping them on disk keeps memory use
+// independent of the pattern size; the oldest is dropped by renaming.
+//
+// Failures never cost the user an edit: a folder that cannot be written turns
+// snapshots off with one message (SnapshotsEnabled() false), and a snapshot
+// that is missing or damaged when undoing is reported while the picture stays.
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+class PatternDocument;
+class Prompts;
+
+class TUndoManager {
+public:
+    static constexpr int MaxSnapshots = 20;
+
+    explicit TUndoManager(PatternDocument& doc);
+
+    // The folder base + "Undo", created when missing; empty (with the message
+    // "can not create TempFile") when it cannot be created, which leaves
+    // snapshots off. Resets UndoTop and UndoCursor.
+    QString SetUndoFolder(const QString& base);
+    QString UndoFolder() const { return m_folder; }
+    // The bitmap saved and restored (the document's canvas by default).
+    void SetUndoBitmap(QImage* bitmap) { if (bitmap) m_bitmap = bitmap; }
+    // Messages for failed snapshots; none = silent (LastError() still tells).
+    void SetPrompts(Prompts* prompts) { m_prompts = prompts; }
+
+    // Deletes every snapshot file; empty history.
+    void ClearHistory();
+    // Snapshot of the present document before a change. False when no
+    // snapshot was taken (no folder, snapshots off, or a write error, which
+    // turns them off and is reported once).
+    bool SaveUndoState();
+    // Steps back / forward. False when nothing changed (nothing to undo, or a
+    // snapshot file missing or damaged, which is reported).
+    bool Undo();
+    bool Redo();
+
+    bool CanUndo() const { return m_canUndo; }
+    bool CanRedo() const { return m_canRedo; }
+    int UndoTop() const { return m_top; }
+    int UndoCursor() const { return m_cursor; }
+    bool SnapshotsEnabled() const { return m_enabled; }
+    QString LastError() const { return m_lastError; }
+
+    // File names of snapshot n (1..20).
+    QString BitmapFile(int n) const;
+    QString PlanesFile(int n) const;
+
+    // The snapshot encodings, also for tests and tools.
+    static QByteArray EncodeBmp(const QImage& bitmap);
+    // nullopt-like: a null image and `error` set when the data is not an 8-bit BMP.
+    static QImage DecodeBmp(const QByteArray& data, QString* error);
+
+private:
+    bool writeSnapshot(int n);
+    bool loadSnapshot(int n);
+    bool writeFile(const QString& path, const char* const* parts, const qint64* sizes, int count);
+    void composeIntoPlanes();
+    void fail(const QString& english, const QString& chinese, bool disable);
+
+    PatternDocument& m_doc;
+    QImage* m_bitmap;
+    Prompts* m_prompts = nullptr;
+    QString m_folder;
+    bool m_enabled = false;
+    bool m_canUndo = false;
+    bool m_canRedo = false;
+    int m_top = 0;
+    int m_cursor = 0;
+    QString m_lastError;
+};
