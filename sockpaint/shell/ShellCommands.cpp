@@ -1,0 +1,461 @@
+#include "ShellCommands.h"
+
+#include "common/AppPaths.h"
+#include "sockpaint/canvas/tools/PaintContext.h"
+#include "sockpaint/canvas/tools/ToolView.h"
+#include "sockpaint/canvas/tools/untToolClass.h"
+#include "sockpaint/canvas/untundoman.h"
+#include "sockpaint/document/PaintMessages.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/PictureFile.h"
+#include "sockpaint/document/SaveChecks.h"
+#include "sockpaint/knitting/MachineTypeCommand.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+const QString kCdfFilter = QStringLiteral("Cdf (*.cdf *.Cdf *.CDF)");
+const QString kHlyFilter = QStringLiteral("HLY (*.hly *.Hly *.HLY)");
+
+bool isPatternName(const QString& name)
+{
+    const QString l = name.toLower();
+    return l.contains(QLatin1String(".cdf")) || l.contains(QLatin1String(".hly"));
+}
+}
+
+PaintShell::PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialogs, const QString& appPath)
+    : m_ctx(ctx), m_prompts(prompts), m_dialogs(dialogs), m_appPath(appPath), m_layers(ctx)
+{
+    if (!m_appPath.isEmpty() && !m_appPath.endsWith(QLatin1Char('/')))
+        m_appPath += QLatin1Char('/');
+    m_folders.TempPath = AppPaths::join(m_appPath, QStringLiteral("temp"));
+    m_folders.PalettesPath = AppPaths::join(m_appPath, QStringLiteral("Palettes"));
+    m_folders.BmpPath = AppPaths::join(m_appPath, QStringLiteral("BMP"));
+    m_folders.WeavePath = AppPaths::join(m_appPath, QStringLiteral("Weave"));
+    m_folders.CdfPath = AppPaths::join(m_appPath, QStringLiteral("Cdf"));
+    m_folders.ImgPath = AppPaths::join(m_appPath, QStringLiteral("Img"));
+}
+
+PatternDocument& PaintShell::Document() { return m_ctx.Document(); }
+
+QString PaintShell::ConfigPath() const { return AppPaths::join(m_appPath, QStringLiteral("config.ini")); }
+
+bool PaintShell::English() const { return m_settings.EnglishInterface; }
+
+QString PaintShell::Text(const char* chinese, const char* english) const
+{
+    return English() ? QString::fromUtf8(english) : QString::fromUtf8(chinese);
+}
+
+void PaintShell::LoadConfig()
+{
+    if (!m_config.load(ConfigPath()))
+        m_prompts.message(Text("错误", "Error"), m_config.errorString(), Prompts::Icon::Error);
+    m_settings.load(m_config);
+    m_recent.load(m_config);
+    PatternDocument& doc = Document();
+    doc.SetEnglishInterface(m_settings.EnglishInterface);
+    // A new pattern always starts from 144 x 500 whatever the file holds.
+    doc.PatternWidth = 144;
+    doc.PatternHeight = 500;
+    doc.ControlAreaSizes = {50, 50};
+    doc.MainShuttleConfig = {};
+    doc.MainShuttleParams = {};
+}
+
+bool PaintShell::CreateFolders()
+{
+    struct F { QString path; const char* message; };
+    const F folders[] = {
+        {m_folders.TempPath, "can not create TempFile"},
+        {m_folders.PalettesPath, "can not create PalettesFile"},
+        {m_folders.BmpPath, "can not create BMPFile"},
+        {m_folders.WeavePath, "can not create WeaveFile"},
+        {m_folders.CdfPath, "can not create CdfFile"},
+        {m_folders.ImgPath, "can not create Img File"},
+    };
+    for (const F& f : folders) {
+        if (!QDir().mkpath(f.path)) {
+            m_prompts.message(Text("错误", "Error"), QString::fromUtf8(f.message), Prompts::Icon::Error);
+            return false;
+        }
+    }
+    return true;
+}
+
+void PaintShell::InitDocumentState()
+{
+    PatternDocument& doc = Document();
+    doc.MachineType = 7;
+    doc.SetMachineIndices(7);
+    doc.SetMachineType(m_settings.MachineType);
+    doc.BuildIndexNames();
+    doc.ApplyFixedColors(m_config);
+    doc.Canvas = QImage();
+    doc.DocumentOpen = false;
+    doc.DocumentModified = false;
+    doc.CurrentFileName.clear();
+    doc.BlendColorCodes = {};
+    m_ctx.Tools().SetCurrentTool(ToolNone);
+    m_ctx.CanvasMode = cmHand;
+}
+
+QString PaintShell::Caption() const
+{
+    const PatternDocument& doc = const_cast<PaintShell*>(this)->Document();
+    if (!doc.DocumentOpen)
+        return Text("vu科技花型编辑器", "Rariv Technology Graphics Editor");
+    const QString prefix = Text("vu科技花型编辑器 - ", "Rariv Technology Graphics Editor-");
+    const QString name = doc.CurrentFileName.isEmpty() ? PaintText(PaintMsg::TitleNew, English())
+                                                       : QDir::toNativeSeparators(doc.CurrentFileName);
+    return prefix + name + QStringLiteral("[") + QString::number(doc.PatternWidth) + QStringLiteral(",")
+        + QString::number(doc.PatternHeight) + QStringLiteral("]");
+}
+
+void PaintShell::captionChanged()
+{
+    if (OnCaptionChanged)
+        OnCaptionChanged();
+}
+
+void PaintShell::documentLoaded()
+{
+    m_ctx.BindCanvas();
+    if (OnDocumentLoaded)
+        OnDocumentLoaded();
+    captionChanged();
+}
+
+void PaintShell::CancelTool()
+{
+    if (TAbstractTool* t = m_ctx.Tools().CurrentTool())
+        t->Cancel();
+}
+
+bool PaintShell::requireDocument()
+{
+    if (Document().DocumentOpen)
+        return true;
+    m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()),
+                      PaintText(PaintMsg::OpenOrCreateFirst, English()));
+    return false;
+}
+
+bool PaintShell::askSaveFirst(bool withCancel, bool* discarded)
+{
+    if (discarded)
+        *discarded = false;
+    PatternDocument& doc = Document();
+    if (!doc.DocumentOpen || !doc.DocumentModified)
+        return true;
+    const auto a = m_prompts.ask(PaintText(PaintMsg::CaptionInformation, English()),
+                                 PaintText(PaintMsg::FileModifiedSave, English()),
+                                 withCancel ? Prompts::Buttons::YesNoCancel : Prompts::Buttons::YesNo);
+    if (a == Prompts::Answer::Yes) {
+        acSaveExecute();
+        // A save that did not complete keeps the document: nothing is replaced.
+        return !doc.DocumentModified;
+    }
+    if (a == Prompts::Answer::No) {
+        doc.DocumentModified = false;
+        if (discarded)
+            *discarded = true;
+        return true;
+    }
+    // Cancel, or the box closed without an answer: the document stays.
+    return false;
+}
+
+bool PaintShell::confirmOverwrite(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString text = QDir::toNativeSeparators(path) + PaintText(PaintMsg::AlreadyExistReplace, English());
+    return m_prompts.ask(PaintText(PaintMsg::CaptionInformation, English()), text, Prompts::Buttons::YesNo,
+                         Prompts::Icon::Warning) == Prompts::Answer::Yes;
+}
+
+void PaintShell::SelectColourLayer()
+{
+    PatternDocument& doc = Document();
+    if (!doc.DocumentOpen)
+        return;
+    // The "添纱" button carries Tag 4, which selects the colour layer.
+    m_layers.ChooseLayer(4);
+    if (OnLayerChanged)
+        OnLayerChanged();
+}
+
+bool PaintShell::acNewExecute()
+{
+    bool discarded = false;
+    if (!askSaveFirst(true, &discarded))
+        return false;
+    PatternDocument& doc = Document();
+    const auto choice = m_dialogs.askNewPattern({doc.PatternWidth, doc.PatternHeight, doc.MachineType});
+    if (!choice) {
+        // The old pattern stays, and with it its unsaved changes.
+        doc.DocumentModified = doc.DocumentModified || discarded;
+        SelectColourLayer();
+        return false;
+    }
+    CancelTool();
+    doc.PatternWidth = std::clamp(choice->width, 1, 5000);
+    doc.PatternHeight = std::clamp(choice->height, 1, 5000);
+    doc.ShownLayer = LayerColors;
+    doc.EditLayer = LayerColors;
+    doc.ClearHeaderData();
+    doc.MachineType = choice->machineType == 6 ? 6 : 7;
+    doc.SetMachineIndices(doc.MachineType);
+    doc.BuildIndexNames();
+    doc.PatternFileJustRead = false;
+    doc.ApplyFixedColors(m_config);
+    doc.CreateBlankDocument();
+    doc.CurrentFileName.clear();
+    doc.BlendColorCodes = {};
+    if (OnMachineTypeChanged)
+        OnMachineTypeChanged();
+    m_layers.MarkFresh();
+    documentLoaded();
+    SelectColourLayer();
+    return true;
+}
+
+bool PaintShell::acOpenExecute()
+{
+    bool discarded = false;
+    if (!askSaveFirst(false, &discarded))
+        return false;
+    QString selected = QStringLiteral("Hly文件 (*.hly *.Hly *.HLY)");
+    const QString filter = QStringLiteral("Cdf文件 (*.cdf *.Cdf *.CDF);;Hly文件 (*.hly *.Hly *.HLY);;"
+                                          "HMY文件 (*.hmy *.HMY);;ELS (*.els *.ELS)");
+    const QString path = m_prompts.openFileName(Text("打开", "Open"), filter, m_folders.CdfPath, &selected);
+    const bool opened = !path.isEmpty() && OpenFile(path);
+    if (!opened && discarded)
+        Document().DocumentModified = true;   // the old pattern is still there, unsaved
+    return opened;
+}
+
+bool PaintShell::OpenFile(const QString& path)
+{
+    PatternDocument& doc = Document();
+    CancelTool();
+    QString error;
+    if (!OpenPatternDocument(doc, path, m_config, &error)) {
+        if (error.isEmpty())
+            error = PaintText(PaintMsg::FileNullOpenFailed, English());
+        m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()), error, Prompts::Icon::Error);
+        return false;
+    }
+    doc.DocumentModified = false;
+    if (OnMachineTypeChanged)
+        OnMachineTypeChanged();
+    m_recent.AddRecent(path);
+    m_layers.MarkFresh();
+    documentLoaded();
+    SelectColourLayer();
+    return true;
+}
+
+bool PaintShell::acImportBmpExecute()
+{
+    CancelTool();
+    if (!requireDocument())
+        return false;
+    bool discarded = false;
+    if (!askSaveFirst(false, &discarded))
+        return false;
+    QString selected;
+    const QString filter = QStringLiteral("All (*.bmp *.jpg *.jpeg *.BMP *.JPG *.JPEG);;Bitmaps (*.bmp *.BMP);;"
+                                          "JPEG Image File (*.jpg *.JPG);;JPEG Image File (*.jpeg *.JPEG)");
+    const QString path = m_prompts.openFileName(Text("导入bmp", "Import bmp"), filter, m_folders.BmpPath, &selected);
+    PatternDocument& doc = Document();
+    if (path.isEmpty()) {
+        doc.DocumentModified = doc.DocumentModified || discarded;
+        return false;
+    }
+    const bool shuttle = doc.ShuttlePlanePresent;
+    doc.ShuttlePlanePresent = false;
+    if (!ImportPicture(doc, path, m_prompts, &m_config)) {
+        doc.ShuttlePlanePresent = shuttle;
+        doc.DocumentModified = doc.DocumentModified || discarded;
+        return false;
+    }
+    doc.DocumentModified = false;
+    if (OnMachineTypeChanged)
+        OnMachineTypeChanged();
+    m_recent.AddRecent(path);
+    m_layers.MarkFresh();
+    documentLoaded();
+    m_layers.Boxes().checked[BoxPlating] = true;
+    if (OnLayerChanged)
+        OnLayerChanged();
+    return true;
+}
+
+bool PaintShell::acSaveExecute()
+{
+    CancelTool();
+    if (!requireDocument())
+        return false;
+    PatternDocument& doc = Document();
+    if (!isPatternName(doc.CurrentFileName))
+        return acSaveAsExecute();
+    if (!WritePatternFile(doc, doc.CurrentFileName, m_prompts))
+        return false;
+    doc.DocumentModified = false;
+    captionChanged();
+    return true;
+}
+
+bool PaintShell::acSaveAsExecute()
+{
+    CancelTool();
+    if (!requireDocument())
+        return false;
+    PatternDocument& doc = Document();
+    QString selected = kHlyFilter;
+    QString start = m_folders.CdfPath;
+    if (!doc.CurrentFileName.isEmpty())
+        start = AppPaths::join(m_folders.CdfPath, QFileInfo(doc.CurrentFileName).completeBaseName());
+    QString name = m_prompts.saveFileName(Text("另存为", "Save As"), kCdfFilter + QStringLiteral(";;") + kHlyFilter,
+                                          start, &selected);
+    if (name.isEmpty())
+        return false;
+    if (!isPatternName(name))
+        name += (selected == kCdfFilter) ? QStringLiteral(".cdf") : QStringLiteral(".hly");
+    // Asked on the name that is written, so an existing file is never replaced unasked.
+    if (!confirmOverwrite(name))
+        return false;
+    if (!WritePatternFile(doc, name, m_prompts))
+        return false;
+    doc.CurrentFileName = name;
+    doc.DocumentModified = false;
+    m_recent.AddRecent(name);
+    captionChanged();
+    return true;
+}
+
+bool PaintShell::acSaveBmpExecute()
+{
+    CancelTool();
+    if (!requireDocument())
+        return false;
+    PatternDocument& doc = Document();
+    doc.ComposeLayer();
+    QString selected;
+    QString name = m_prompts.saveFileName(Text("另存为bmp", "Save as bmp"), QStringLiteral("Bitmaps (*.bmp *.BMP)"),
+                                          m_folders.BmpPath, &selected);
+    if (name.isEmpty())
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".bmp");
+    if (!confirmOverwrite(name))
+        return false;
+    QString error;
+    if (!ExportCanvas(doc, name, &error)) {
+        m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()),
+                          PaintText(PaintMsg::SaveFailed, English()) + error, Prompts::Icon::Error);
+        return false;
+    }
+    m_recent.AddRecent(name);
+    // The picture holds one layer only: the pattern itself stays unsaved.
+    return true;
+}
+
+bool PaintShell::acSaveUExecute()
+{
+    CancelTool();
+    if (!requireDocument())
+        return false;
+    const QStringList drives = RemovableDrives ? RemovableDrives() : RemovableDriveRoots();
+    return SaveToRemovableDrive(Document(), m_prompts, drives);
+}
+
+bool PaintShell::acSettingExecute()
+{
+    if (!requireDocument())
+        return false;
+    PatternDocument& doc = Document();
+    ParaSetValues preset;
+    preset.width = doc.PatternWidth;
+    preset.height = doc.PatternHeight;
+    preset.mainColorIndex = m_settings.MainColorIndex;
+    preset.autoSave = m_settings.AutoSaveEnabled;
+    preset.saveMinutes = m_settings.AutoSaveMinutes;
+    preset.gridOn = m_settings.GridVisible;
+    preset.savePath = QDir::toNativeSeparators(m_folders.CdfPath);
+    const auto v = m_dialogs.askParaSet(preset);
+    if (!v)
+        return false;
+    if (v->width < 1 || v->width > 5000 || v->height < 1 || v->height > 5000
+        || v->mainColorIndex < 0 || v->mainColorIndex > 255 || (v->autoSave && v->saveMinutes < 0))
+        return false;
+    CancelTool();
+    m_settings.storeParaSet(m_config, *v);
+    if (!m_config.save())
+        m_prompts.message(Text("错误", "Error"), m_config.errorString(), Prompts::Icon::Error);
+
+    if (v->width != doc.PatternWidth || v->height != doc.PatternHeight) {
+        doc.ComposeLayer();
+        doc.PackControlColumns();
+        m_ctx.Undo().SaveUndoState();
+        doc.ResizeDocument(v->width, v->height, v->autoScale);
+        doc.DocumentModified = true;
+    }
+    m_ctx.MainColor = m_ctx.Palette().GetRgb(m_settings.MainColorIndex);
+    m_ctx.BindCanvas();
+    doc.RenderLayer();
+    doc.ShowControlColumns();
+    if (m_ctx.View())
+        m_ctx.View()->SetNeedRender(true);
+    if (OnSettingsApplied)
+        OnSettingsApplied();
+    captionChanged();
+    return true;
+}
+
+bool PaintShell::MachineTypeExecute()
+{
+    PrepareMachineTypeCommand(m_ctx);
+    const auto t = m_dialogs.askMachineType(Document().MachineType);
+    if (!t)
+        return false;
+    ApplyMachineType(m_ctx, *t);
+    m_settings.MachineType = Document().MachineType;
+    if (OnMachineTypeChanged)
+        OnMachineTypeChanged();
+    return true;
+}
+
+bool PaintShell::CloseQuery()
+{
+    PatternDocument& doc = Document();
+    if (doc.DocumentOpen && doc.DocumentModified) {
+        const auto a = m_prompts.ask(PaintText(PaintMsg::CaptionInformation, English()),
+                                     PaintText(PaintMsg::FileModifiedSave, English()), Prompts::Buttons::YesNoCancel);
+        if (a == Prompts::Answer::Yes)
+            acSaveExecute();
+        else if (a == Prompts::Answer::No)
+            doc.DocumentModified = false;
+        else
+            return false;
+    }
+    return !(doc.DocumentOpen && doc.DocumentModified);
+}
+
+bool PaintShell::WriteBackConfig()
+{
+    m_settings.MachineType = Document().MachineType;
+    m_recent.store(m_config);
+    m_settings.storeOnExit(m_config);
+    if (m_config.path().isEmpty() ? m_config.saveAs(ConfigPath()) : m_config.save())
+        return true;
+    m_prompts.message(Text("错误", "Error"), m_config.errorString(), Prompts::Icon::Error);
+    return false;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The file and window commands of the pattern editor as plain code: new,
+// open, import, save, save as, picture export, copy to a removable drive,
+// settings, machine type and closing. They talk to the user only through
+// Prompts and PaintDialogs, so every flow runs in tests with scripted answers.
+#include "ShellSettings.h"
+
+#include "common/ProfileFile.h"
+#include "sockpaint/document/DocumentPrompts.h"
+#include "sockpaint/knitting/untLayers.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class PaintContext;
+class PatternDocument;
+
+// The editor's own dialogs, behind an interface so tests can answer them.
+class PaintDialogs {
+public:
+    struct NewPattern {
+        int width = 144;
+        int height = 500;
+        int machineType = 7;
+    };
+    virtual ~PaintDialogs() = default;
+    // "新建花型尺寸...", preset with the current size and model; nullopt = Cancel.
+    virtual std::optional<NewPattern> askNewPattern(const NewPattern& preset) = 0;
+    // "参数设置"; nullopt = Cancel.
+    virtual std::optional<ParaSetValues> askParaSet(const ParaSetValues& preset) = 0;
+    // "机型选择" preset with the current model; nullopt = Cancel.
+    virtual std::optional<int> askMachineType(int current) = 0;
+};
+
+// Folder names below the program folder, created at start-up.
+struct ShellFolders {
+    QString TempPath, PalettesPath, BmpPath, WeavePath, CdfPath, ImgPath;
+};
+
+class PaintShell {
+public:
+    // appPath: the program folder (with or without a trailing separator).
+    PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialogs, const QString& appPath);
+
+    PaintContext& Context() { return m_ctx; }
+    PatternDocument& Document();
+    DocumentPrompts& Ask() { return m_prompts; }
+    ShellSettings& Settings() { return m_settings; }
+    RecentFiles& Recent() { return m_recent; }
+    ProfileFile& Config() { return m_config; }
+    TLayerControl& Layers() { return m_layers; }
+    const ShellFolders& Folders() const { return m_folders; }
+    QString AppPath() const { return m_appPath; }
+    QString ConfigPath() const;
+
+    // Start-up: reads config.ini (settings, recent list, language), sets the
+    // document's start state. Then the folders; false (after the error
+    // message) when one of them cannot be created.
+    void LoadConfig();
+    bool CreateFolders();
+    // The document's start state after the window is built: no document, the
+    // configured model, fixed colours applied, the hand tool current.
+    void InitDocumentState();
+
+    // Window caption for the current state.
+    QString Caption() const;
+    bool English() const;
+    QString Text(const char* chinese, const char* english) const;
+
+    // File commands; each returns true when it changed or wrote something.
+    bool acNewExecute();
+    bool acOpenExecute();
+    bool OpenFile(const QString& path);   // also the command-line argument
+    bool acImportBmpExecute();
+    bool acSaveExecute();
+    bool acSaveAsExecute();
+    bool acSaveBmpExecute();
+    bool acSaveUExecute();
+    bool acSettingExecute();
+    bool MachineTypeExecute();
+    // The close request: asks when modified; true when the window may close.
+    bool CloseQuery();
+    // Writes the recent list and settings back to config.ini.
+    bool WriteBackConfig();
+
+    // Selects the colour layer ("添纱").
+    void SelectColourLayer();
+    // Cancels the current tool's unfinished shape.
+    void CancelTool();
+
+    // Hooks the window sets (all optional).
+    std::function<void()> OnCaptionChanged;
+    std::function<void()> OnDocumentLoaded;      // new/open/import/resize: view, overview, zoom
+    std::function<void()> OnLayerChanged;        // layer buttons and check boxes follow
+    std::function<void()> OnMachineTypeChanged;  // colour buttons follow
+    std::function<void()> OnSettingsApplied;     // grid, main colour
+    std::function<QStringList()> RemovableDrives; // default: RemovableDriveRoots()
+
+private:
+    // The save question before new/open/import. False when the command must stop.
+    // discarded: the user answered No (the changes were let go).
+    bool askSaveFirst(bool withCancel, bool* discarded = nullptr);
+    bool requireDocument();
+    bool confirmOverwrite(const QString& path);
+    void documentLoaded();
+    void captionChanged();
+
+    PaintContext& m_ctx;
+    DocumentPrompts m_prompts;
+    PaintDialogs& m_dialogs;
+    QString m_appPath;
+    ProfileFile m_config;
+    ShellSettings m_settings;
+    RecentFiles m_recent;
+    TLayerControl m_layers;
+    ShellFolders m_folders;
+};
