@@ -1,0 +1,109 @@
+#include "ActionFile.h"
+
+#include "ChainMessages.h"
+#include "common/ByteIO.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace chain;
+
+QByteArray ActionFile::encode(const ValveAction& a)
+{
+    ByteWriter w(Bytes);
+    w.u16(0, a.count);
+    for (int k = 0; k < OperationsPerAction; ++k) {
+        const ValveOperation& op = a.operations[size_t(k)];
+        w.u8(2 + 4 * k, op.valve);
+        w.u8(3 + 4 * k, op.state);
+        w.u16(4 + 4 * k, op.angle);
+    }
+    for (int k = 0; k < FeederWordCount; ++k)
+        w.u16(110 + 2 * k, a.feederJacWords.words[size_t(k)]);
+    return w.data();
+}
+
+bool ActionFile::decode(const QByteArray& data, ValveAction& action, QString* error, bool englishUi)
+{
+    auto refuse = [&](ChainText reason) {
+        if (error)
+            *error = ChainMessages::text(reason, englishUi);
+        return false;
+    };
+    // An exported module is exactly one record; anything else is not one.
+    if (data.size() < Bytes)
+        return refuse(ChainText::FileTooShort);
+    if (data.size() > Bytes)
+        return refuse(ChainText::FileTooLong);
+    const ByteReader r(data);
+    ValveAction a;
+    a.count = r.u8(0);  // the second byte is not part of the count
+    for (int k = 0; k < OperationsPerAction; ++k) {
+        ValveOperation& op = a.operations[size_t(k)];
+        op.valve = r.u8(2 + 4 * k);
+        op.state = r.u8(3 + 4 * k);
+        op.angle = r.u16(4 + 4 * k);
+        if (op.valve > ValveCount) {
+            if (error)
+                *error = ChainMessages::text(ChainText::BadValveInFile, englishUi).arg(op.valve);
+            return false;
+        }
+    }
+    for (int k = 0; k < FeederWordCount; ++k)
+        a.feederJacWords.words[size_t(k)] = r.u16(110 + 2 * k);
+    action = a;
+    return true;
+}
+
+bool ActionFile::write(const QString& path, const ChainProgram& program, int index, QString* error, bool englishUi)
+{
+    if (index < 0 || index >= ActionCount) {
+        if (error)
+            *error = ChainMessages::text(ChainText::BadActionNumber, englishUi);
+        return false;
+    }
+    const QByteArray bytes = encode(program.actions[size_t(index)]);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = ChainMessages::text(ChainText::WriteFailed, englishUi).arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ActionFile::read(const QString& path, ChainProgram& program, int index, QString* error, bool englishUi)
+{
+    if (index < 0 || index >= ActionCount) {
+        if (error)
+            *error = ChainMessages::text(ChainText::BadActionNumber, englishUi);
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, f.errorString());
+        return false;
+    }
+    const QByteArray data = f.read(Bytes + 1);
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, f.errorString());
+        return false;
+    }
+    QString why;
+    if (!decode(data, program.actions[size_t(index)], &why, englishUi)) {
+        if (error)
+            *error = ChainMessages::text(ChainText::NotActionFile, englishUi).arg(path, why);
+        return false;
+    }
+    return true;
+}
+
+QString ActionFile::completeName(const QString& chosen)
+{
+    if (QFileInfo(chosen).fileName().toUpper().contains(QLatin1String(".DZF")))
+        return chosen;
+    return chosen + QStringLiteral(".Dzf");
+}

@@ -1,0 +1,175 @@
+#include "ChainCommands.h"
+
+#include "ActionFile.h"
+#include "common/AppPaths.h"
+#include "common/Prompts.h"
+
+#include <QFileInfo>
+
+namespace {
+// 1-based index of `selected` among the ";;"-separated filters; 1 when unknown.
+int filterIndex(const QString& filters, const QString& selected)
+{
+    const QStringList list = filters.split(QStringLiteral(";;"));
+    const int i = int(list.indexOf(selected));
+    return i < 0 ? 1 : i + 1;
+}
+}
+
+ChainCommands::ChainCommands(ChainProgram& program, Prompts& prompts, bool englishUi, const ChainFileSettings& settings)
+    : chainFolder(AppPaths::join(AppPaths::appPath(), QStringLiteral("CAT7")))
+    , actionFolder(AppPaths::join(AppPaths::appPath(), QStringLiteral("DZF")))
+    , m_program(program)
+    , m_prompts(prompts)
+    , m_messages(englishUi)
+    , m_settings(settings)
+{
+}
+
+QString ChainCommands::openFilter()
+{
+    return ChainMessages::text(ChainText::ChainFileFilterOpen, false);
+}
+
+QString ChainCommands::saveFilter()
+{
+    return ChainMessages::text(ChainText::ChainFileFilterSave, false);
+}
+
+QString ChainCommands::actionFilter()
+{
+    return ChainMessages::text(ChainText::ActionFileFilter, false);
+}
+
+void ChainCommands::failed(const QString& text)
+{
+    m_prompts.message(m_messages.text(ChainText::Caption), text, Prompts::Icon::Warning);
+}
+
+bool ChainCommands::validate()
+{
+    const ChainValidation v = m_program.validateAndSelect();
+    if (v.ok())
+        return true;
+    m_prompts.message(m_messages.text(ChainText::Caption), v.message(m_messages.englishUi()), Prompts::Icon::None);
+    return false;
+}
+
+bool ChainCommands::confirmOverwrite(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return m_prompts.ask(m_messages.text(ChainText::Caption), m_messages.overwriteQuestion(path),
+                         Prompts::Buttons::YesNo)
+        == Prompts::Answer::Yes;
+}
+
+ChainCommands::Result ChainCommands::open()
+{
+    QString selected;
+    const QString path = m_prompts.openFileName(QString(), openFilter(), chainFolder, &selected);
+    if (path.isEmpty())
+        return Result::Cancelled;
+    return openFile(path, ChainFile::formatForFilter(filterIndex(openFilter(), selected)));
+}
+
+ChainCommands::Result ChainCommands::openFile(const QString& path, ChainFormat format)
+{
+    QString error;
+    if (!ChainFile::read(path, format, m_program, &error, m_settings, m_messages.englishUi())) {
+        failed(error);
+        return Result::Failed;
+    }
+    fileName = path;
+    return Result::Done;
+}
+
+ChainCommands::Result ChainCommands::writeAs(const QString& path, ChainWriteKind kind, ChainText doneMessage)
+{
+    QString error;
+    if (!ChainFile::write(path, m_program, kind, &error, m_settings, m_messages.englishUi())) {
+        failed(error);
+        return Result::Failed;
+    }
+    fileName = path;
+    m_program.SavedFlag = true;
+    m_prompts.message(m_messages.text(ChainText::Caption), m_messages.text(doneMessage));
+    return Result::Done;
+}
+
+ChainCommands::Result ChainCommands::save()
+{
+    if (!validate())
+        return Result::Failed;
+    QString target;
+    if (fileName.isEmpty()) {
+        const QString chosen = m_prompts.saveFileName(QString(), saveFilter(), chainFolder);
+        if (chosen.isEmpty())
+            return Result::Cancelled;
+        target = ChainFile::completeCa7Name(chosen, false);
+        if (!confirmOverwrite(target))
+            return Result::Cancelled;
+    } else {
+        // An opened .Cat file is never written over: Save goes to X.CA7 beside it.
+        target = ChainFile::saveTarget(fileName);
+    }
+    return writeAs(target, ChainWriteKind::Ca7Save, ChainText::Saved);
+}
+
+ChainCommands::Result ChainCommands::saveAs()
+{
+    if (!validate())
+        return Result::Failed;
+    QString selected;
+    const QString chosen = m_prompts.saveFileName(QString(), saveFilter(), chainFolder, &selected);
+    if (chosen.isEmpty())
+        return Result::Cancelled;
+    return saveAsFile(chosen, filterIndex(saveFilter(), selected));
+}
+
+ChainCommands::Result ChainCommands::saveAsFile(const QString& chosen, int filter)
+{
+    const bool cat = filter == 2;
+    const QString target = cat ? ChainFile::complete7FName(chosen) : ChainFile::completeCa7Name(chosen, true);
+    if (!confirmOverwrite(target))
+        return Result::Cancelled;
+    return writeAs(target, cat ? ChainWriteKind::Cat7F : ChainWriteKind::Ca7SaveAs, ChainText::SavedAs);
+}
+
+ChainCommands::Result ChainCommands::exportAction(int index)
+{
+    if (index < 0 || index >= chain::ActionCount) {
+        failed(m_messages.text(ChainText::BadActionNumber));
+        return Result::Failed;
+    }
+    const QString chosen = m_prompts.saveFileName(QString(), actionFilter(), actionFolder);
+    if (chosen.isEmpty())
+        return Result::Cancelled;
+    const QString target = ActionFile::completeName(chosen);
+    if (!confirmOverwrite(target))
+        return Result::Cancelled;
+    QString error;
+    if (!ActionFile::write(target, m_program, index, &error, m_messages.englishUi())) {
+        failed(error);
+        return Result::Failed;
+    }
+    m_prompts.message(m_messages.text(ChainText::Caption), m_messages.text(ChainText::ActionExported));
+    return Result::Done;
+}
+
+ChainCommands::Result ChainCommands::importAction(int index)
+{
+    if (index < 0 || index >= chain::ActionCount) {
+        failed(m_messages.text(ChainText::BadActionNumber));
+        return Result::Failed;
+    }
+    const QString path = m_prompts.openFileName(QString(), actionFilter(), QString());
+    if (path.isEmpty())
+        return Result::Cancelled;
+    QString error;
+    if (!ActionFile::read(path, m_program, index, &error, m_messages.englishUi())) {
+        failed(error);
+        return Result::Failed;
+    }
+    return Result::Done;
+}
