@@ -1,12 +1,22 @@
+#include "sockpaint/shell/mainunt.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("sockpaint"));
-    w.resize(1024, 700);
+    QApplication::setApplicationName(QStringLiteral("sockpaint"));
+    QApplication::setApplicationDisplayName(QStringLiteral("花型编辑器"));
+
+    TMainfrm w;
+    if (!w.StartupOk())
+        return 1;
     w.show();
+    // A pattern given on the command line (a file manager's "open with").
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1 && !args.at(1).isEmpty())
+        w.OpenFromCommandLine(args.at(1));
     return app.exec();
 }

@@ -1,0 +1,129 @@
+#pragma once
+// The pattern editor's main window: menus and tool bars, the tool box and
+// layer panel on the left, the zoomed canvas in the middle, the colour bar at
+// the bottom, the overview on the right and the five-panel status bar.
+#include "ShellCommands.h"
+
+#include "common/widgets/QtPrompts.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class PaintContext;
+class TColorButton;
+class TZoomScrollBox;
+class TZoomImage;
+class TOverviewPane;
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+class TMainfrm : public QMainWindow, private PaintDialogs {
+    Q_OBJECT
+public:
+    // appPath: the program folder; empty = AppPaths::appPath().
+    explicit TMainfrm(const QString& appPath = QString(), QWidget* parent = nullptr);
+    ~TMainfrm() override;
+
+    // False when start-up stopped (a folder could not be created).
+    bool StartupOk() const { return m_startupOk; }
+
+    PaintContext& Context() { return *m_ctx; }
+    PaintShell& Shell() { return *m_shell; }
+    TZoomImage* ZoomImage() const { return m_view; }
+    TZoomScrollBox* ScrollBox() const { return m_box; }
+    TColorButton* ColorButton(int j) const { return m_colorButtons[size_t(j)]; }
+
+    // Opens a pattern given on the command line.
+    bool OpenFromCommandLine(const QString& path);
+    void UpdateCaption();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    // PaintDialogs
+    std::optional<NewPattern> askNewPattern(const NewPattern& preset) override;
+    std::optional<ParaSetValues> askParaSet(const ParaSetValues& preset) override;
+    std::optional<int> askMachineType(int current) override;
+
+    QAction* makeAction(const char* name, const QString& text, const QKeySequence& key = QKeySequence());
+    void buildActions();
+    void buildMenus();
+    void buildToolBars();
+    QWidget* buildToolBox();
+    QWidget* buildLayerPanel();
+    QWidget* buildColorBar();
+    void buildStatusBar();
+    void buildColorDock();
+    void loadCursors();
+    void createColorButtons();
+    void applyMachineTypeToButtons();
+    void refreshColorButtons();
+    void paintColorButton(TColorButton* b);
+    void showColourPanelsFor(int layer);
+    void syncLayerWidgets();
+    void layerButtonClicked(int tag);
+    void colorButtonPressed(TColorButton* b);
+    void colorButtonDblClicked(TColorButton* b);
+    void documentLoaded();
+    void settingsApplied();
+    void setStatus(int panel, const QString& text);
+    void updateSelectDependentControls();
+    void showLayerButtons();
+    void escapePressed();
+    void zoomStep(bool in);
+
+    QString m_appPath;
+    QtPrompts m_prompts;
+    std::unique_ptr<PaintContext> m_ctx;
+    std::unique_ptr<PaintShell> m_shell;
+    bool m_startupOk = false;
+
+    TZoomScrollBox* m_box = nullptr;
+    TZoomImage* m_view = nullptr;
+    TOverviewPane* m_overview = nullptr;
+    QWidget* m_panel6 = nullptr;
+    QDockWidget* m_rightDock = nullptr;
+    QDockWidget* m_colorDock = nullptr;
+    QComboBox* m_zoomCombo = nullptr;
+    QComboBox* m_lineWidth = nullptr;
+    QComboBox* m_recentCombo = nullptr;
+    QCheckBox* m_fill = nullptr;
+    QComboBox* m_rowDirection = nullptr;
+    QCheckBox* m_singleLayer = nullptr;
+    TColorButton* m_writeColor = nullptr;
+    QLabel* m_writeColorName = nullptr;
+    QButtonGroup* m_toolGroup = nullptr;
+    std::array<TColorButton*, 6> m_layerButtons{};   // ts, xj, cs, lm, hg, zs
+    std::array<QCheckBox*, 4> m_layerBoxes{};        // ts, xj, cs, lm
+    QCheckBox* m_allBox = nullptr;
+    TColorButton* m_groundColor = nullptr;
+    QLabel* m_layerLabel = nullptr;
+    std::array<TColorButton*, 50> m_colorButtons{};
+    std::array<TColorButton*, 16> m_floatButtons{};
+    std::array<QWidget*, 6> m_feederPanels{};
+    QWidget* m_tuckPanel = nullptr;
+    QWidget* m_layerColorPanel = nullptr;
+    QWidget* m_blendPanel = nullptr;
+    QWidget* m_shuttlePanel = nullptr;
+    std::array<QLabel*, 5> m_statusPanels{};
+    QActionGroup* m_gridColorGroup = nullptr;
+    QAction* m_acUndo = nullptr;
+    QAction* m_acRedo = nullptr;
+    QAction* m_showOverlap = nullptr;
+    QAction* m_showHeel = nullptr;
+    QAction* m_showShuttle = nullptr;
+    QAction* m_fullView = nullptr;
+    QAction* m_gridOn = nullptr;
+    bool m_closing = false;
+};
