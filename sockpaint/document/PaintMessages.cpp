@@ -1,0 +1,57 @@
+#include "PaintMessages.h"
+
+namespace {
+struct Entry {
+    PaintMsg id;
+    const char* english;
+    const char* chinese;
+};
+
+// clang-format off
+const Entry kTexts[] = {
+    {PaintMsg::CaptionInformation, "Information", "提示"},
+    {PaintMsg::OpenOrCreateFirst, "Prease open or create a new file", "请先打开文件或新建花型！"},
+    {PaintMsg::FileModifiedSave, "File has been modifiled,want to save?", "花型已经修改，是否保存？"},
+    {PaintMsg::FileNullOpenFailed, "File is null,open failed！", "文件为空，打开失败！"},
+    {PaintMsg::FileDamaged, "The file is damaged or incomplete, open failed.", "文件已损坏或不完整，打开失败！"},
+    {PaintMsg::FileNotExistOrIllegal, "File is not exist or is illegal,open failed.", "文件不存在或非法，打开失败"},
+    {PaintMsg::IllegalColor, " have illegal color,please use the color configuration or change the color before saveing !",
+                             "存在非法颜色，请先用颜色配置或换色修改再执行保存！"},
+    {PaintMsg::RowDistance, " line distance is less than 20，,continue to save？", "行存在距离小于20梭子，要继续保存？"},
+    {PaintMsg::RowElastic1C, " line is exist elastic and 1C,continue to save？", "行存在同一行中既有橡筋又有1C，要继续保存？"},
+    {PaintMsg::RowOverlapTuck, " line is presence of overlap color and truck,continue to save？", "行存在重色和集圈重合，要继续保存？"},
+    {PaintMsg::NoRemovableDrive, "Can not find the removable hard disk,make sure the connection is OK.",
+                                 "未找到可移动硬盘,请确认是否连接好再重新传输!"},
+    {PaintMsg::CopiedToRemovable, "File saved to removable hard disk success", "该花型文件已保存到移动硬盘!"},
+    {PaintMsg::AlreadyExistReplace, " is already exist,do you want to replaced?", "文件已存在，是否替换"},
+    {PaintMsg::NarrowPicture, "The image needles is less than the new file,according to the new file center display?",
+                              "图像针数小于新建文件，是否按新建文件针数居中显示？"},
+    {PaintMsg::ImageFormatError, "Image format error,can not be opened.", "图像格式错误，无法打开！"},
+    {PaintMsg::NotA256Bitmap, "The image is not a 256 bitmap format,continue to open will be converted into a bitmap,do you want to open?",
+                              "该图像不是256位图，继续打开会转换成256位图格式，是否打开！"},
+    {PaintMsg::PictureUnreadable, "The picture cannot be read: ", "无法读取图像："},
+    {PaintMsg::PictureTooLarge, "The picture is larger than 5000 x 5000 stitches and cannot be opened as a pattern.",
+                                "图像超过5000×5000针，无法作为花型打开！"},
+    {PaintMsg::SaveFailed, "The file could not be saved: ", "文件保存失败："},
+    {PaintMsg::TwoColorCaption, "Two Color Picture", "两色图选择"},
+    {PaintMsg::ConversionCaption, "Convert to 256 colors - parameters", "转换成256色图像-参数设置"},
+    {PaintMsg::ConversionColorCount, "Color count:", "颜色数："},
+    {PaintMsg::ConversionColorBits, "Color bits (4-8):", "图像位深(4-8)："},
+    {PaintMsg::TitleNew, "New", "新建"},
+};
+// clang-format on
+}
+
+QString PaintText(PaintMsg id, bool englishInterface)
+{
+    for (const Entry& e : kTexts)
+        if (e.id == id)
+            return QString::fromUtf8(englishInterface ? e.english : e.chinese);
+    return QString();
+}
+
+QString RowCheckText(int row, int kind, bool englishInterface)
+{
+    const PaintMsg id = kind == 1 ? PaintMsg::RowDistance : kind == 2 ? PaintMsg::RowElastic1C : PaintMsg::RowOverlapTuck;
+    return QString::number(row) + PaintText(id, englishInterface);
+}

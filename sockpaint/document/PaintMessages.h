@@ -1,0 +1,36 @@
+#pragma once
+// The message set of the pattern editor's document commands, in English and
+// Chinese. One table; the language is chosen by the EnglishInterface flag the
+// caller passes (read once from config.ini at start-up).
+#include <QString>
+
+enum class PaintMsg {
+    CaptionInformation,        // "Information" / "提示"
+    OpenOrCreateFirst,         // no document open
+    FileModifiedSave,          // save question before open/import
+    FileNullOpenFailed,        // a pattern whose size is 0
+    FileDamaged,               // truncated or garbage pattern/elastic file
+    FileNotExistOrIllegal,     // recent-list entry that cannot be read
+    IllegalColor,              // legality check failed
+    RowDistance,               // row check kind 1 (prefixed by the row number)
+    RowElastic1C,              // row check kind 2
+    RowOverlapTuck,            // row check kind 3
+    NoRemovableDrive,
+    CopiedToRemovable,
+    AlreadyExistReplace,       // appended to a path
+    NarrowPicture,             // picture narrower than the pattern
+    ImageFormatError,          // unknown picture extension
+    NotA256Bitmap,             // conversion question
+    PictureUnreadable,         // a picture file that cannot be decoded
+    PictureTooLarge,           // wider or taller than a pattern can be
+    SaveFailed,                // the file could not be written (followed by the reason)
+    TwoColorCaption,           // "两色图选择"
+    ConversionCaption,         // "转换成256色图像-参数设置"
+    ConversionColorCount,      // "颜色数："
+    ConversionColorBits,       // "图像位深(4-8)："
+    TitleNew,                  // "New" / "新建"
+};
+
+QString PaintText(PaintMsg id, bool englishInterface);
+// Row-check messages: the row number (decimal, unpadded) followed by the text of its kind 1..3.
+QString RowCheckText(int row, int kind, bool englishInterface);

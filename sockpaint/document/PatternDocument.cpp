@@ -1,0 +1,773 @@
+#include "PatternDocument.h"
+
+#include "DocumentPrompts.h"
+#include "PaintMessages.h"
+#include "ProfileFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr int kMaxPictureSide = 5000;
+
+bool isLegalStitch(int p) { return p <= 32 || p == 64 || p == 128; }
+
+// Per-pixel rule of ComposeLayer: new = (old & keep[p]) + add[p] (8-bit wrap).
+struct ComposeTable {
+    uint8_t keep[256];
+    uint8_t add[256];
+};
+
+ComposeTable composeTable(int layer, int index1F)
+{
+    ComposeTable t{};
+    for (int p = 0; p < 256; ++p) {
+        uint8_t keep = 255, add = 0;
+        switch (layer) {
+        case LayerColors:
+            if (p < 32) { keep = 224; add = uint8_t(p); }
+            else if (p == 128 || p == 64 || p == 32) { keep = 224; add = uint8_t(index1F); }
+            break;
+        case LayerElastic: if (p == 128) { keep = 127; add = 128; } else { keep = 127; } break;
+        case LayerOverlap: if (p == 64) { keep = 191; add = 64; } else { keep = 191; } break;
+        case LayerTerry: if (p == 32) { keep = 223; add = 32; } else { keep = 223; } break;
+        case LayerHeel: if (p == 23) { keep = 223; add = 32; } else { keep = 223; } break;
+        case LayerMainShuttle: {
+            static const uint8_t codes[7] = {1, 2, 4, 8, 16, 64, 128};
+            keep = 32;
+            add = (p >= 33 && p <= 39) ? codes[p - 33] : 33;
+            break;
+        }
+        default: break;
+        }
+        t.keep[p] = keep;
+        t.add[p] = add;
+    }
+    return t;
+}
+
+// What RenderLayer shows for a plane byte.
+std::array<uint8_t, 256> renderTable(int layer, int index1F)
+{
+    std::array<uint8_t, 256> t{};
+    for (int a = 0; a < 256; ++a) {
+        uint8_t p = uint8_t(index1F);
+        switch (layer) {
+        case LayerColors: p = uint8_t(a & 31); break;
+        case LayerElastic: if (a & 128) p = 128; break;
+        case LayerOverlap: if (a & 64) p = 64; break;
+        case LayerTerry: if (a & 32) p = 32; break;
+        case LayerHeel: if (a & 32) p = 23; break;
+        case LayerMainShuttle:
+            switch (a & 223) {
+            case 2: p = 34; break;
+            case 4: p = 35; break;
+            case 8: p = 36; break;
+            case 16: p = 37; break;
+            case 64: p = 38; break;
+            case 128: p = 39; break;
+            default: p = 33; break;
+            }
+            break;
+        default: break;
+        }
+        t[size_t(a)] = p;
+    }
+    return t;
+}
+
+// What RenderAllLayers shows for a StitchPlane byte (layers 0..3).
+std::array<uint8_t, 256> overlayTable(int layer, int index1F)
+{
+    std::array<uint8_t, 256> t{};
+    for (int a = 0; a < 256; ++a) {
+        const int d = a & 31;
+        const bool el = a & 128, ov = a & 64, te = a & 32;
+        int p = d;
+        auto markers = [&](bool checkEl, bool checkOv, bool checkTe) {
+            if (d != index1F)
+                return d;
+            if (checkEl && el) return 128;
+            if (checkOv && ov) return 64;
+            if (checkTe && te) return 32;
+            return index1F;
+        };
+        switch (layer) {
+        case LayerColors: p = markers(true, true, true); break;
+        case LayerElastic: p = el ? 128 : markers(false, true, true); break;
+        case LayerOverlap: p = ov ? 64 : markers(true, false, true); break;
+        case LayerTerry: p = te ? 32 : markers(true, true, false); break;
+        default: break;
+        }
+        t[size_t(a)] = uint8_t(p);
+    }
+    return t;
+}
+
+const std::array<std::array<uint8_t, 3>, 18> kDefaultFeeders = {{
+    {247, 0, 0}, {255, 0, 255}, {128, 0, 0}, {0, 128, 0}, {0, 255, 0}, {64, 128, 128},
+    {0, 0, 128}, {0, 0, 255}, {0, 255, 255}, {253, 164, 66}, {255, 255, 0}, {187, 187, 0},
+    {64, 0, 64}, {128, 0, 128}, {128, 0, 255}, {76, 76, 76}, {128, 128, 64}, {185, 133, 111},
+}};
+}
+
+int LayerMarker(int layer)
+{
+    switch (layer) {
+    case LayerElastic: return PaletteIndex::Elastic;
+    case LayerOverlap: return PaletteIndex::Overlap;
+    case LayerTerry: return PaletteIndex::Terry;
+    case LayerHeel: return PaletteIndex::Heel;
+    case LayerMainShuttle: return PaletteIndex::MainShuttleFirst;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------- PatternData
+
+void PatternData::SetMachineIndices(int t)
+{
+    if (t == 6) {
+        Index1F = 15;
+        IndexTuck = 16;
+        IndexR1 = 17;
+        FeederColorCount = 15;
+    } else {
+        Index1F = 18;
+        IndexTuck = 19;
+        IndexR1 = 20;
+        FeederColorCount = 18;
+    }
+    BackgroundIndex = Index1F;
+}
+
+void PatternData::SizePlanes()
+{
+    const size_t rowLen = size_t(PatternWidth) + 2;
+    StitchPlane.assign(size_t(PatternHeight), PlaneRow(rowLen, 0));
+    ShuttlePlane.assign(size_t(PatternHeight), PlaneRow(rowLen, 0));
+}
+
+void PatternData::ClearHeaderData()
+{
+    RoundsCount = 0;
+    RoundsTable = {};
+    BlendColorCodes = {};
+    MainShuttleConfig = {};
+    MainShuttleParams = {};
+    HeelParams = {};
+}
+
+// ------------------------------------------------------------ PatternDocument
+
+PatternDocument::PatternDocument(TPaletteManager& palette, TColorManager& colors)
+    : Palette(palette), ColorMan(colors)
+{
+    SetMachineIndices(MachineType);
+    BuildIndexNames();
+    m_paletteHandler = Palette.AddOnChange([this](TPaletteManager&) { syncColorTable(); });
+}
+
+PatternDocument::~PatternDocument() { Palette.RemoveOnChange(m_paletteHandler); }
+
+void PatternDocument::syncColorTable()
+{
+    if (!Canvas.isNull())
+        Canvas.setColorTable(Palette.ColorTable());
+}
+
+void PatternDocument::SetEnglishInterface(bool english)
+{
+    EnglishInterface = english;
+    BuildIndexNames();
+}
+
+void PatternDocument::BuildIndexNames()
+{
+    const bool en = EnglishInterface;
+    for (QString& s : IndexNames)
+        s.clear();
+    for (int i = 0; i < 18; ++i)
+        IndexNames[size_t(i)] = QStringLiteral("%1C-%2").arg(i / 3 + 1).arg(i % 3 + 1);
+    if (MachineType == 6)
+        for (int i = 18; i <= 20; ++i)
+            IndexNames[size_t(i)] = QString::number(i);
+    IndexNames[size_t(Index1F)] = QStringLiteral("1F");
+    IndexNames[size_t(IndexTuck)] = en ? QStringLiteral("Tuck") : QStringLiteral("集圈");
+    IndexNames[size_t(IndexR1)] = QStringLiteral("R1");
+    IndexNames[23] = en ? QStringLiteral("Heel") : QStringLiteral("后跟");
+    for (int k = 1; k <= 8; ++k)
+        IndexNames[size_t(23 + k)] = (en ? QStringLiteral("Blend Color") : QStringLiteral("混合色")) + QString::number(k);
+    IndexNames[32] = en ? QStringLiteral("Terry") : QStringLiteral("拉毛");
+    IndexNames[64] = en ? QStringLiteral("Overlap") : QStringLiteral("重色");
+    IndexNames[100] = en ? QStringLiteral("Control Data") : QStringLiteral("控制区域");
+    IndexNames[128] = en ? QStringLiteral("Elastic") : QStringLiteral("橡筋");
+}
+
+static bool planesFit(const PatternData& d)
+{
+    const size_t rowLen = size_t(d.PatternWidth) + 2;
+    if (d.StitchPlane.size() != size_t(d.PatternHeight) || d.ShuttlePlane.size() != size_t(d.PatternHeight))
+        return false;
+    for (size_t y = 0; y < d.StitchPlane.size(); ++y)
+        if (d.StitchPlane[y].size() != rowLen || d.ShuttlePlane[y].size() != rowLen)
+            return false;
+    return true;
+}
+
+void PatternDocument::ComposeLayer()
+{
+    if (!HasCanvas() || Canvas.width() != CanvasWidth() || Canvas.height() != CanvasHeight()
+        || StitchPlane.size() != size_t(PatternHeight) || ShuttlePlane.size() != size_t(PatternHeight))
+        return;
+    const ComposeTable t = composeTable(ShownLayer, Index1F);
+    Plane& plane = ShownLayer >= LayerHeel ? ShuttlePlane : StitchPlane;
+    const int w = PatternWidth;
+    for (int y = 0; y < PatternHeight; ++y) {
+        const uint8_t* src = CanvasLine(y);
+        uint8_t* dst = plane[size_t(y)].data();
+        for (int x = 0; x < w; ++x) {
+            const uint8_t p = src[x];
+            dst[x] = uint8_t((dst[x] & t.keep[p]) + t.add[p]);
+        }
+    }
+    PackControlColumns();
+}
+
+void PatternDocument::PackControlColumns()
+{
+    if (!HasCanvas() || Canvas.width() != CanvasWidth() || Canvas.height() != CanvasHeight())
+        return;
+    Plane& plane = ControlPlaneFor(ShownLayer);
+    if (plane.size() != size_t(PatternHeight))
+        return;
+    const int w = PatternWidth;
+    for (int y = 0; y < PatternHeight; ++y) {
+        const uint8_t* src = CanvasLine(y) + w;
+        uint8_t* dst = plane[size_t(y)].data() + w;
+        for (int g = 0; g < 2; ++g) {
+            uint8_t b = 0;
+            for (int c = 0; c < 8; ++c)
+                if (src[8 * g + c] == 255)
+                    b |= uint8_t(1 << c);
+            dst[g] = b;
+        }
+    }
+}
+
+void PatternDocument::ShowControlColumns()
+{
+    if (!HasCanvas() || Canvas.width() != CanvasWidth() || Canvas.height() != CanvasHeight())
+        return;
+    const Plane& plane = ControlPlaneFor(ShownLayer);
+    if (plane.size() != size_t(PatternHeight))
+        return;
+    const int w = PatternWidth;
+    for (int y = 0; y < PatternHeight; ++y) {
+        uint8_t* dst = CanvasLine(y) + w;
+        const uint8_t* src = plane[size_t(y)].data() + w;
+        for (int k = 0; k < 16; ++k)
+            dst[k] = ((src[k / 8] >> (k % 8)) & 1) ? 255 : 100;
+    }
+}
+
+void PatternDocument::RenderLayer()
+{
+    ShownLayer = EditLayer;
+    ShowPlating = EditLayer == LayerColors;
+    ShowElastic = EditLayer == LayerElastic;
+    ShowOverlap = EditLayer == LayerOverlap;
+    ShowTerry = EditLayer == LayerTerry;
+    if (!HasCanvas() || Canvas.width() != CanvasWidth() || Canvas.height() != CanvasHeight()
+        || StitchPlane.size() != size_t(PatternHeight) || ShuttlePlane.size() != size_t(PatternHeight))
+        return;
+    const int w = PatternWidth;
+    const Plane& plane = EditLayer >= LayerHeel ? ShuttlePlane : StitchPlane;
+    if (EditLayer == LayerColors) {
+        // The common case: a plain mask the compiler vectorises.
+        for (int y = 0; y < PatternHeight; ++y) {
+            const uint8_t* src = plane[size_t(y)].data();
+            uint8_t* dst = CanvasLine(y);
+            for (int x = 0; x < w; ++x)
+                dst[x] = src[x] & 31;
+        }
+        return;
+    }
+    const auto t = renderTable(EditLayer, Index1F);
+    for (int y = 0; y < PatternHeight; ++y) {
+        const uint8_t* src = plane[size_t(y)].data();
+        uint8_t* dst = CanvasLine(y);
+        for (int x = 0; x < w; ++x)
+            dst[x] = t[src[x]];
+    }
+}
+
+void PatternDocument::RenderAllLayers()
+{
+    ShownLayer = EditLayer;
+    ShowPlating = ShowElastic = ShowOverlap = ShowTerry = true;
+    if (!HasCanvas() || Canvas.width() != CanvasWidth() || Canvas.height() != CanvasHeight()
+        || StitchPlane.size() != size_t(PatternHeight) || ShuttlePlane.size() != size_t(PatternHeight))
+        return;
+    if (EditLayer >= LayerHeel) {
+        const int keep = EditLayer;
+        RenderLayer();
+        ShowPlating = ShowElastic = ShowOverlap = ShowTerry = true;
+        ShownLayer = keep;
+        return;
+    }
+    const auto t = overlayTable(EditLayer, Index1F);
+    const int w = PatternWidth;
+    for (int y = 0; y < PatternHeight; ++y) {
+        const uint8_t* src = StitchPlane[size_t(y)].data();
+        uint8_t* dst = CanvasLine(y);
+        for (int x = 0; x < w; ++x)
+            dst[x] = t[src[x]];
+    }
+}
+
+void PatternDocument::ResetCanvas()
+{
+    if (Canvas.width() != CanvasWidth() || Canvas.height() != CanvasHeight() || Canvas.format() != QImage::Format_Indexed8) {
+        Canvas = QImage(CanvasWidth(), CanvasHeight(), QImage::Format_Indexed8);
+    }
+    Canvas.setColorTable(Palette.ColorTable());
+    ClearCanvas();
+}
+
+void PatternDocument::ClearCanvas()
+{
+    if (Canvas.isNull())
+        return;
+    const int w = std::min(PatternWidth, Canvas.width());
+    for (int y = 0; y < Canvas.height(); ++y) {
+        uint8_t* line = CanvasLine(y);
+        std::memset(line, BackgroundIndex, size_t(w));
+        if (Canvas.width() > w)
+            std::memset(line + w, PaletteIndex::ControlClear, size_t(Canvas.width() - w));
+    }
+}
+
+void PatternDocument::SetMachineType(int t)
+{
+    if (t != 6 && t != 7)
+        return;
+    if (t == MachineType) {
+        SetMachineIndices(t);
+        BuildIndexNames();
+        return;
+    }
+    const bool canvasReady = HasCanvas() && Canvas.width() == CanvasWidth() && Canvas.height() == CanvasHeight();
+    // Compose with the indices the canvas was drawn with.
+    if (canvasReady)
+        ComposeLayer();
+    const int from = t == 7 ? 15 : 18;
+    const int to = t == 7 ? 18 : 15;
+    Palette.BeginUpdate();
+    for (int k = 0; k < 3; ++k)
+        Palette.SetColor(to + k, Palette.GetColor(from + k));
+    Palette.EndUpdate();
+    for (int k = 0; k < 3; ++k)
+        FeederColors[size_t(to + k)] = FeederColors[size_t(from + k)];
+    const int w = PatternWidth;
+    for (size_t y = 0; y < StitchPlane.size(); ++y) {
+        uint8_t* row = StitchPlane[y].data();
+        const int n = std::min<int>(w, int(StitchPlane[y].size()));
+        for (int x = 0; x < n; ++x) {
+            const int code = row[x] & 31;
+            if (code >= from && code <= from + 2)
+                row[x] = uint8_t((row[x] & 224) | (code - from + to));
+        }
+    }
+    MachineType = t;
+    SetMachineIndices(t);
+    BuildIndexNames();
+    // The canvas still holds the old codes: show the remapped planes so the
+    // next composition does not write the old codes back.
+    if (canvasReady && DocumentOpen)
+        renderShown();
+}
+
+void PatternDocument::CreateBlankDocument()
+{
+    if (OnBeforeRebuild)
+        OnBeforeRebuild(*this);
+    if (!PatternFileJustRead || !planesFit(*this)) {
+        SizePlanes();
+        for (int y = 0; y < PatternHeight; ++y) {
+            std::memset(StitchPlane[size_t(y)].data(), Index1F, size_t(PatternWidth));
+            std::memset(ShuttlePlane[size_t(y)].data(), 1, size_t(PatternWidth));
+        }
+    }
+    PatternFileJustRead = false;
+    ResetCanvas();
+    FinishDocument();
+    ShownLayer = EditLayer;
+    RenderLayer();
+    ShowControlColumns();
+}
+
+void PatternDocument::FinishDocument()
+{
+    ColorMan.AddProtected(PaletteIndex::ControlClear);
+    ColorMan.AddProtected(PaletteIndex::ControlSet);
+    DocumentModified = false;
+    DocumentOpen = true;
+    if (OnDocumentRebuilt)
+        OnDocumentRebuilt(*this);
+}
+
+bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPrompts& prompts)
+{
+    if (source.isNull() || source.width() < 1 || source.height() < 1)
+        return false;
+    if (source.width() > kMaxPictureSide || source.height() > kMaxPictureSide) {
+        prompts.message(PaintText(PaintMsg::CaptionInformation, EnglishInterface),
+                        PaintText(PaintMsg::PictureTooLarge, EnglishInterface), Prompts::Icon::Error);
+        return false;
+    }
+    QImage picture;
+    if (source.format() == QImage::Format_Indexed8)
+        picture = source;
+    else if (source.format() == QImage::Format_Mono || source.format() == QImage::Format_MonoLSB)
+        picture = source.convertToFormat(QImage::Format_Indexed8, source.colorTable());
+    else
+        return false;
+
+    // 1.
+    if (OnBeforeRebuild)
+        OnBeforeRebuild(*this);
+    EditLayer = LayerColors;
+    ControlAreaSizes = {50, 50};
+    PatternFileJustRead = false;
+
+    // 2. Distinct values of the picture.
+    const int pw = picture.width(), ph = picture.height();
+    std::array<bool, 256> seen{};
+    int distinct = 0;
+    for (int y = 0; y < ph; ++y) {
+        const uint8_t* line = picture.constScanLine(y);
+        for (int x = 0; x < pw; ++x)
+            if (!seen[line[x]]) {
+                seen[line[x]] = true;
+                ++distinct;
+            }
+    }
+    if (distinct > 2) {
+        Palette.BeginUpdate();
+        Palette.SetAllRgb(picture.colorTable());
+        ApplyReducedFixedColors();
+        Palette.EndUpdate();
+        TwoColorPicture = false;
+    } else {
+        TwoColorPicture = true;
+    }
+
+    // 3.
+    bool centre = false;
+    if (pw < PatternWidth) {
+        centre = prompts.ask(PaintText(PaintMsg::CaptionInformation, EnglishInterface),
+                             PaintText(PaintMsg::NarrowPicture, EnglishInterface), Prompts::Buttons::YesNo,
+                             Prompts::Icon::Question)
+            == Prompts::Answer::Yes;
+    }
+    if (!centre)
+        PatternWidth = pw;
+    PatternHeight = ph;
+
+    // 4.
+    ResetCanvas();
+    const int x0 = centre ? (PatternWidth - pw) / 2 : 0;
+    for (int y = 0; y < ph; ++y)
+        std::memcpy(CanvasLine(y) + x0, picture.constScanLine(y), size_t(pw));
+
+    // 5.
+    SizePlanes();
+
+    // 6.
+    if (FirstIllegalPixelValue(picture) >= 0 && !TwoColorPicture)
+        prompts.openColorConfiguration();
+
+    // 7. Distinct values of the stitch columns, ascending.
+    std::array<bool, 256> used{};
+    for (int y = 0; y < PatternHeight; ++y) {
+        const uint8_t* line = CanvasLine(y);
+        for (int x = 0; x < PatternWidth; ++x)
+            used[line[x]] = true;
+    }
+    std::vector<int> values;
+    for (int v = 0; v < 256; ++v)
+        if (used[size_t(v)])
+            values.push_back(v);
+    if (values.size() == 2)
+        TwoColorPicture = true;
+    if (!TwoColorPicture) {
+        Palette.BeginUpdate();
+        for (int k = 0; k <= 17; ++k)
+            if (!used[size_t(k)]) {
+                Palette.SetRgb(k, 192, 192, 192);
+                FeederColors[size_t(k)] = qRgb(192, 192, 192);
+            }
+        Palette.EndUpdate();
+    }
+
+    // 8.
+    DocumentPrompts::TwoColorChoice choice;
+    int first = -1, second = -1;
+    if (TwoColorPicture && values.size() == 2) {
+        first = CanvasLine(0)[0];
+        second = first == values[0] ? values[1] : values[0];
+        choice = prompts.chooseTwoColor(first, second, Index1F, EnglishInterface);
+    }
+
+    // 9.
+    const int w = PatternWidth;
+    bool render = true;
+    switch (choice.kind) {
+    case DocumentPrompts::TwoColorChoice::Elastic:
+    case DocumentPrompts::TwoColorChoice::Overlap:
+    case DocumentPrompts::TwoColorChoice::Terry: {
+        const uint8_t bit = choice.kind == DocumentPrompts::TwoColorChoice::Elastic ? 128
+            : choice.kind == DocumentPrompts::TwoColorChoice::Overlap            ? 64
+                                                                                 : 32;
+        for (int y = 0; y < PatternHeight; ++y) {
+            const uint8_t* src = CanvasLine(y);
+            uint8_t* a = StitchPlane[size_t(y)].data();
+            for (int x = 0; x < w; ++x)
+                a[x] = src[x] == second ? uint8_t(a[x] | bit) : uint8_t(a[x] & ~bit);
+        }
+        EditLayer = bit == 128 ? LayerElastic : bit == 64 ? LayerOverlap : LayerTerry;
+        break;
+    }
+    case DocumentPrompts::TwoColorChoice::Colors: {
+        const uint8_t c1F = uint8_t(choice.IndexFor1F & 31), c1C = uint8_t(choice.IndexFor1C & 31);
+        for (int y = 0; y < PatternHeight; ++y) {
+            const uint8_t* src = CanvasLine(y);
+            uint8_t* a = StitchPlane[size_t(y)].data();
+            for (int x = 0; x < w; ++x)
+                a[x] = uint8_t((a[x] & 224) | (src[x] == first ? c1F : c1C));
+        }
+        EditLayer = LayerColors;
+        break;
+    }
+    case DocumentPrompts::TwoColorChoice::Cancel:
+        // Plain conversion. The canvas keeps the picture as drawn: stitch
+        // values that are no colour code are stored as "1F" and stay visible,
+        // so the save's legality check stops until they are reassigned
+        // (stored as they are they would turn into stray layer bits).
+        for (int y = 0; y < PatternHeight; ++y) {
+            const uint8_t* src = CanvasLine(y);
+            uint8_t* a = StitchPlane[size_t(y)].data();
+            for (int x = 0; x < w; ++x) {
+                const uint8_t p = src[x];
+                a[x] = isLegalStitch(p) ? uint8_t(p + (a[x] & 224)) : uint8_t(Index1F);
+            }
+        }
+        render = false;
+        break;
+    }
+    // ShuttlePlane stitch bytes stay 0 (fresh planes).
+
+    // 11, 12.
+    FinishDocument();
+    ShownLayer = EditLayer;
+    if (render)
+        RenderLayer();
+    else {
+        ShowPlating = true;
+        ShowElastic = ShowOverlap = ShowTerry = false;
+    }
+    ShowControlColumns();
+    return true;
+}
+
+int PatternDocument::FirstIllegalPixelValue(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const uint8_t* line = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x)
+            if (!isLegalStitch(line[x]))
+                return line[x];
+    }
+    return -1;
+}
+
+void PatternDocument::ResizeDocument(int w, int h, bool scale)
+{
+    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide)
+        return;
+    ComposeLayer();
+    if (Canvas.width() == w + 16 && Canvas.height() == h && planesFit(*this))
+        return;
+    const int w0 = PatternWidth, h0 = PatternHeight;
+    if (!planesFit(*this)) {
+        // Nothing consistent to carry over: start from a blank document of the new size.
+        PatternWidth = w;
+        PatternHeight = h;
+        PatternFileJustRead = false;
+        CreateBlankDocument();
+        return;
+    }
+    Plane stitch(size_t(h), PlaneRow(size_t(w) + 2, 0));
+    Plane shuttle(size_t(h), PlaneRow(size_t(w) + 2, 0));
+    const int keepRows = std::min(h, h0), keepCols = std::min(w, w0);
+    // ShuttlePlane: positions kept, control bytes carried to the new row end
+    // like StitchPlane's so the heel and main-shuttle flags survive.
+    for (int y = 0; y < keepRows; ++y) {
+        std::memcpy(shuttle[size_t(y)].data(), ShuttlePlane[size_t(y)].data(), size_t(keepCols));
+        shuttle[size_t(y)][size_t(w)] = ShuttlePlane[size_t(y)][size_t(w0)];
+        shuttle[size_t(y)][size_t(w) + 1] = ShuttlePlane[size_t(y)][size_t(w0) + 1];
+    }
+    if (scale) {
+        std::vector<int> srcCol(static_cast<size_t>(w)), srcRow(static_cast<size_t>(h));
+        for (int i = 0; i < w; ++i) {
+            const double v = w > w0 ? double(i) / (double(w) / double(w0)) : double(i) * (double(w0) / double(w));
+            srcCol[size_t(i)] = std::clamp(int(v), 0, w0 - 1);
+        }
+        for (int i = 0; i < h; ++i) {
+            const double v = h > h0 ? double(i) / (double(h) / double(h0)) : double(i) * (double(h0) / double(h));
+            srcRow[size_t(i)] = std::clamp(int(v), 0, h0 - 1);
+        }
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* src = StitchPlane[size_t(srcRow[size_t(y)])].data();
+            uint8_t* dst = stitch[size_t(y)].data();
+            for (int x = 0; x < w; ++x)
+                dst[x] = src[srcCol[size_t(x)]];
+        }
+        for (int y = 0; y < keepRows; ++y) {
+            stitch[size_t(y)][size_t(w)] = StitchPlane[size_t(y)][size_t(w0)];
+            stitch[size_t(y)][size_t(w) + 1] = StitchPlane[size_t(y)][size_t(w0) + 1];
+        }
+    } else {
+        for (int y = 0; y < h; ++y) {
+            uint8_t* a = stitch[size_t(y)].data();
+            uint8_t* b = shuttle[size_t(y)].data();
+            if (y < h0) {
+                std::memcpy(a, StitchPlane[size_t(y)].data(), size_t(keepCols));
+                for (int x = keepCols; x < w; ++x)
+                    a[x] = uint8_t(Index1F);   // new columns; B stays 0
+                a[w] = StitchPlane[size_t(y)][size_t(w0)];
+                a[w + 1] = StitchPlane[size_t(y)][size_t(w0) + 1];
+            } else {
+                // New rows: "1F" stitches, clear control flags.
+                std::memset(a, Index1F, size_t(w));
+                if (w <= w0)
+                    std::memset(b, 1, size_t(w));
+            }
+        }
+    }
+    StitchPlane = std::move(stitch);
+    ShuttlePlane = std::move(shuttle);
+    PatternWidth = w;
+    PatternHeight = h;
+    ResetCanvas();
+    renderShown();
+}
+
+void PatternDocument::renderShown()
+{
+    const int edit = EditLayer;
+    EditLayer = ShownLayer;
+    RenderLayer();
+    EditLayer = edit;
+    ShowControlColumns();
+}
+
+// -------------------------------------------------------------------- colours
+
+QRgb PatternDocument::DefaultFeederColor(int n)
+{
+    const auto& c = kDefaultFeeders[size_t(std::clamp(n, 0, 17))];
+    return qRgb(c[0], c[1], c[2]);
+}
+
+QRgb PatternDocument::ConfigFeederColor(const ProfileFile& config, int n)
+{
+    const QRgb def = DefaultFeederColor(n);
+    const QString section = QStringLiteral("Color");
+    const QString num = QString::number(n);
+    auto part = [&](const char* key, int d) {
+        return std::clamp(config.readInteger(section, QString::fromLatin1(key) + num, d), 0, 255);
+    };
+    return qRgb(part("Red", qRed(def)), part("Green", qGreen(def)), part("Blue", qBlue(def)));
+}
+
+void PatternDocument::SaveFeederColors(ProfileFile& config) const
+{
+    const QString section = QStringLiteral("Color");
+    for (int n = 0; n < Index1F; ++n) {
+        const QRgb c = FeederColors[size_t(n)];
+        config.writeInteger(section, QStringLiteral("Red") + QString::number(n), qRed(c));
+        config.writeInteger(section, QStringLiteral("Green") + QString::number(n), qGreen(c));
+        config.writeInteger(section, QStringLiteral("Blue") + QString::number(n), qBlue(c));
+    }
+}
+
+void PatternDocument::CaptureColorsFromPalette()
+{
+    for (int i = 0; i <= IndexR1; ++i)
+        FeederColors[size_t(i)] = Palette.GetRgb(i);
+    for (int i = 0; i < 8; ++i)
+        BlendColors[size_t(i)] = Palette.GetRgb(24 + i);
+}
+
+static void setFixedColors(TPaletteManager& pal, int indexTuck, bool reduced)
+{
+    pal.SetRgb(128, 0, 0, 0);
+    pal.SetRgb(64, 255, 128, 255);
+    pal.SetRgb(32, 128, 255, 0);
+    pal.SetRgb(23, 64, 0, 128);
+    pal.SetRgb(100, 255, 255, 255);
+    pal.SetRgb(255, 0, 0, 0);
+    if (!reduced) {
+        static const int shuttle[7][3] = {{255, 255, 255}, {247, 0, 0}, {255, 0, 255}, {128, 0, 0},
+                                          {0, 128, 0},     {0, 255, 0}, {64, 128, 128}};
+        for (int k = 0; k < 7; ++k)
+            pal.SetRgb(33 + k, shuttle[k][0], shuttle[k][1], shuttle[k][2]);
+    }
+    pal.SetRgb(indexTuck, 159, 159, 255);
+}
+
+void PatternDocument::ApplyFixedColors(const ProfileFile& config)
+{
+    Palette.BeginUpdate();
+    setFixedColors(Palette, IndexTuck, false);
+    FeederColors[size_t(IndexTuck)] = qRgb(159, 159, 255);
+    if (PatternFileJustRead) {
+        for (int i = 0; i <= Index1F; ++i)
+            Palette.SetRgb(i, FeederColors[size_t(i)]);
+        Palette.SetRgb(IndexR1, FeederColors[size_t(IndexR1)]);
+        Palette.EndUpdate();
+        return;
+    }
+    const int feeders = MachineType == 7 ? 18 : 15;
+    for (int n = 0; n < feeders; ++n) {
+        const QRgb c = ConfigFeederColor(config, n);
+        Palette.SetRgb(n, c);
+        FeederColors[size_t(n)] = c;
+    }
+    Palette.SetRgb(Index1F, 255, 255, 255);
+    FeederColors[size_t(Index1F)] = qRgb(255, 255, 255);
+    Palette.SetRgb(IndexR1, 0, 128, 255);
+    FeederColors[size_t(IndexR1)] = qRgb(0, 128, 255);
+    for (int i = 0; i < 8; ++i) {
+        Palette.SetRgb(24 + i, 192, 192, 192);
+        BlendColors[size_t(i)] = qRgb(192, 192, 192);
+    }
+    Palette.EndUpdate();
+}
+
+void PatternDocument::ApplyReducedFixedColors()
+{
+    Palette.BeginUpdate();
+    setFixedColors(Palette, IndexTuck, true);
+    Palette.SetRgb(Index1F, 255, 255, 255);
+    Palette.EndUpdate();
+}
+
+void PatternDocument::TakeData(PatternData&& data)
+{
+    static_cast<PatternData&>(*this) = std::move(data);
+    SetMachineIndices(MachineType);
+    BuildIndexNames();
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The pattern document: the two stitch planes (the stored truth), the canvas
+// bitmap that shows one layer of them for editing, the palette-index
+// meanings and the machine parameters that travel with the pattern.
+//
+// PatternData is the plain, copyable part (sizes, planes, header data, the
+// colours a file carries): file readers fill a fresh PatternData and the
+// document takes it over only when the whole file was read.
+#include "PaletteMan.h"
+#include "untColorMan.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class ProfileFile;
+class DocumentPrompts;
+
+using PlaneRow = std::vector<uint8_t>;   // PatternWidth + 2 bytes: stitches, then two control bytes
+using Plane = std::vector<PlaneRow>;     // PatternHeight rows
+
+struct RoundEntry {
+    int Begin = 0;   // start row
+    int End = 0;     // end row
+    int Times = 0;   // repeat count
+    bool operator==(const RoundEntry&) const = default;
+};
+
+struct MainShuttleEntry {
+    uint8_t Mask = 0;  // columns R1..R8, bit 0 = R1
+    uint8_t R9 = 0;    // 1 = set
+    bool operator==(const MainShuttleEntry&) const = default;
+};
+
+// Layers (EditLayer / ShownLayer).
+enum PatternLayer { LayerColors = 0, LayerElastic = 1, LayerOverlap = 2, LayerTerry = 3, LayerHeel = 4, LayerMainShuttle = 5 };
+
+// Fixed palette indices.
+namespace PaletteIndex {
+constexpr int Heel = 23;
+constexpr int BlendFirst = 24;          // blend colours 1..8 = 24..31
+constexpr int Terry = 32;
+constexpr int MainShuttleFirst = 33;    // main shuttle 1..7 = 33..39
+constexpr int Overlap = 64;
+constexpr int ControlClear = 100;
+constexpr int Elastic = 128;
+constexpr int ControlSet = 255;
+}
+
+struct PatternData {
+    int PatternWidth = 144;
+    int PatternHeight = 500;
+    int CanvasWidth() const { return PatternWidth + 16; }
+    int CanvasHeight() const { return PatternHeight; }
+
+    // Follow MachineType (SetMachineIndices).
+    int MachineType = 7;
+    int Index1F = 18;
+    int IndexTuck = 19;
+    int IndexR1 = 20;
+    int FeederColorCount = 18;
+    int BackgroundIndex = 18;
+
+    Plane StitchPlane;    // bits 0-4 colour code, 32 terry, 64 overlap, 128 elastic
+    Plane ShuttlePlane;   // 32 heel, other bits the main-shuttle code 1,2,4,8,16,64,128
+
+    // Header data.
+    uint8_t RoundsCount = 0;
+    std::array<RoundEntry, 10> RoundsTable{};
+    std::array<int, 2> ControlAreaSizes{50, 50};                 // Slow speed, Slow1 speed
+    std::array<std::array<uint8_t, 4>, 8> BlendColorCodes{};
+    std::array<MainShuttleEntry, 7> MainShuttleConfig{};
+    std::array<uint8_t, 2> MainShuttleParams{};                  // lead, overlap
+    std::array<uint8_t, 8> HeelParams{};
+
+    bool ShuttlePlanePresent = false;
+    // Palette entries 0..IndexR1 (feeder shades, "1F", tuck, "R1") and 24..31.
+    std::array<QRgb, 21> FeederColors{};
+    std::array<QRgb, 8> BlendColors{};
+
+    // Index1F, IndexTuck, IndexR1, FeederColorCount, BackgroundIndex for t = 6 or 7
+    // (does not change MachineType, remap codes or touch the palette).
+    void SetMachineIndices(int t);
+    // Both planes PatternHeight x (PatternWidth + 2), every byte 0.
+    void SizePlanes();
+    // Rounds, blend codes, main-shuttle data and heel parameters to 0.
+    void ClearHeaderData();
+};
+
+class PatternDocument : public PatternData {
+public:
+    PatternDocument(TPaletteManager& palette, TColorManager& colors);
+    ~PatternDocument();
+    PatternDocument(const PatternDocument&) = delete;
+    PatternDocument& operator=(const PatternDocument&) = delete;
+
+    TPaletteManager& Palette;
+    TColorManager& ColorMan;
+
+    // The canvas bitmap: CanvasWidth x CanvasHeight, Format_Indexed8, its colour
+    // table always the 256 palette entries (kept in step by the document). 0 x 0
+    // until the first document exists.
+    QImage Canvas;
+
+    int EditLayer = LayerColors;
+    int ShownLayer = LayerColors;
+    bool ShowPlating = true;
+    bool ShowElastic = false;
+    bool ShowOverlap = false;
+    bool ShowTerry = false;
+
+    bool EnglishInterface = false;
+    std::array<QString, 256> IndexNames;
+
+    bool DocumentOpen = false;
+    bool DocumentModified = false;
+    QString CurrentFileName;
+    bool TwoColorPicture = false;
+    bool LegalityPassed = false;
+    // A pattern file was just read and the canvas not yet rebuilt from it:
+    // ApplyFixedColors restores the file's colours, CreateBlankDocument keeps the planes.
+    bool PatternFileJustRead = false;
+
+    // Hooks for the parts of a rebuild that belong to other subsystems.
+    // OnBeforeRebuild: cancel the current tool, clear "透明".
+    // OnDocumentRebuilt: colour buttons, zoom "5x1", grid, image operations' size,
+    // undo history restart, scroll 0,0, MainColor, scratch planes, layer button.
+    std::function<void(PatternDocument&)> OnBeforeRebuild;
+    std::function<void(PatternDocument&)> OnDocumentRebuilt;
+
+    // Display names of the 256 indices in the current language and machine type.
+    void BuildIndexNames();
+    void SetEnglishInterface(bool english);
+
+    uint8_t* CanvasLine(int y) { return Canvas.scanLine(y); }
+    const uint8_t* CanvasLine(int y) const { return Canvas.constScanLine(y); }
+    bool HasCanvas() const { return !Canvas.isNull() && Canvas.width() > 0; }
+
+    // Canvas <-> planes.
+    void ComposeLayer();
+    void RenderLayer();
+    void RenderAllLayers();
+    void PackControlColumns();
+    void ShowControlColumns();
+    // The plane whose control bytes belong to a layer (StitchPlane for 0..3).
+    Plane& ControlPlaneFor(int layer) { return layer >= LayerHeel ? ShuttlePlane : StitchPlane; }
+
+    // Resizes the canvas to CanvasWidth x CanvasHeight (colour table = palette)
+    // and clears it: stitch columns Index1F, control columns 100.
+    void ResetCanvas();
+    void ClearCanvas();
+
+    void SetMachineType(int t);
+
+    // Blank document of PatternWidth x PatternHeight (or, right after a pattern
+    // file read, the planes just read), then finished like a built document.
+    void CreateBlankDocument();
+    // The document from an 8-bit or 1-bit picture (other depths are converted
+    // by ImportPicture first). Asks the narrow-picture question and the
+    // two-colour choice through `prompts`. Returns false when the picture is
+    // unusable (null or too large); the document is then unchanged.
+    bool BuildDocumentFromPicture(const QImage& picture, DocumentPrompts& prompts);
+    // New size w x h (1..5000); scale = nearest-neighbour resampling of the planes.
+    // The caller takes the undo snapshot first.
+    void ResizeDocument(int w, int h, bool scale);
+
+    // Palette (Part of the document so the canvas follows it).
+    // Fixed colours; after a pattern read the file's colours, else config.ini "Color".
+    void ApplyFixedColors(const ProfileFile& config);
+    // The reduced form after a picture's own palette was taken over.
+    void ApplyReducedFixedColors();
+    // Feeder colour N (0..17) from config.ini "Color" with its default.
+    static QRgb ConfigFeederColor(const ProfileFile& config, int n);
+    static QRgb DefaultFeederColor(int n);
+    // "配色保存": writes Red/Green/BlueN for N = 0 .. Index1F-1 from FeederColors.
+    void SaveFeederColors(ProfileFile& config) const;
+    // Copies palette entries 0..IndexR1 into FeederColors and 24..31 into BlendColors.
+    void CaptureColorsFromPalette();
+
+    // Takes over data read from a file (sizes, planes, header, colours).
+    void TakeData(PatternData&& data);
+    // Finishing steps shared by every rebuild (protected 100/255, flags, hooks).
+    void FinishDocument();
+
+    // The first pixel value of a picture that is not a legal stitch value
+    // (0..32, 64, 128), -1 when all are legal.
+    static int FirstIllegalPixelValue(const QImage& picture);
+
+private:
+    void syncColorTable();
+    void renderShown();   // the canvas shows ShownLayer again, control columns included
+    int m_paletteHandler = 0;
+};
+
+// The pixel index a layer uses to mark its function (0 for the colour layer).
+int LayerMarker(int layer);
