@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -57,7 +58,8 @@ public:
     bool DocumentOpen() const;
 
     // --- editing settings (tool panel and main window) ---
-    bool EnglishInterface = false;
+    // The interface language (the document's EnglishInterface).
+    bool EnglishInterface() const;
     int DrawingColor() const { return m_drawingColor; }
     // Makes index the drawing colour: image operations get it, the shell
     // updates the swatch (drawingColorChanged).
@@ -80,6 +82,14 @@ public:
     QString Text(const char* chinese, const char* english) const;
     // "请先打开文件或新建花型！"; returns false when no document is open.
     bool RequireDocument();
+    // Every change of the picture starts here: an undo snapshot, then the
+    // document is marked modified (also when snapshots are off).
+    void SaveUndoState();
+    // The view's rubber band follows the image operations' preview overlay.
+    void SyncPreview();
+    // Cells changed in the canvas: refresh them in the view.
+    void CellsChanged(const QRect& cells);
+    void MarkModified();
 
 signals:
     void drawingColorChanged(int index);

@@ -10,7 +10,7 @@
 #include <vector>
 
 class PaintContext;
-class TPointList;
+#include "sockpaint/canvas/PointList.h"
 
 // Registry ids; the order and numbers stay fixed (8, 10 and 12 are
 // placeholders that behave like the empty tool).

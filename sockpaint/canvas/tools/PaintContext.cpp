@@ -1,0 +1,128 @@
+#include "PaintContext.h"
+
+#include "ToolView.h"
+#include "common/Prompts.h"
+#include "sockpaint/canvas/GraphOperation.h"
+#include "sockpaint/canvas/untGraphicPaint.h"
+#include "sockpaint/canvas/untundoman.h"
+#include "sockpaint/document/PaletteMan.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/document/untColorMan.h"
+#include "untToolClass.h"
+
+#include <algorithm>
+
+PaintContext::PaintContext(Prompts* prompts, const QString& undoBase, QObject* parent)
+    : QObject(parent), m_prompts(prompts)
+{
+    m_palette = std::make_unique<TPaletteManager>();
+    m_colors = std::make_unique<TColorManager>();
+    m_document = std::make_unique<PatternDocument>(*m_palette, *m_colors);
+    m_paint = std::make_unique<TGraphicPaint>(*m_document);
+    m_operations = std::make_unique<TGraphOperation>(*m_document, *m_paint);
+    m_undo = std::make_unique<TUndoManager>(*m_document);
+    m_undo->SetPrompts(prompts);
+    m_operations->SetPrompts(prompts);
+    if (!undoBase.isEmpty())
+        m_undo->SetUndoFolder(undoBase);
+    m_undo->ClearHistory();
+    m_tools = std::make_unique<TToolManager>(*this);
+    BindCanvas();
+}
+
+PaintContext::~PaintContext()
+{
+    // Tools refer to the context while they are destroyed.
+    m_tools.reset();
+}
+
+void PaintContext::BindCanvas()
+{
+    QImage* canvas = &m_document->Canvas;
+    m_paint->SetPaintBitmap(canvas);
+    m_operations->SetTargetBitmap(canvas);
+    m_operations->SetImageWidth(canvas->width());
+    m_operations->SetImageHeight(canvas->height());
+    m_operations->PreviewOverlay().Clear();
+    m_undo->SetUndoBitmap(canvas);
+    if (m_view) {
+        m_view->SetPreviewCells({});
+        m_view->SetNeedRender(true);
+    }
+}
+
+bool PaintContext::DocumentOpen() const
+{
+    return m_document->DocumentOpen;
+}
+
+bool PaintContext::EnglishInterface() const
+{
+    return m_document->EnglishInterface;
+}
+
+void PaintContext::SetDrawingColor(int index)
+{
+    if (index < 0 || index > 255)
+        return;
+    m_drawingColor = index;
+    m_operations->SetDrawRGB(m_palette->GetRgb(index));
+    m_operations->SetDrawIndex(uint8_t(index));
+    emit drawingColorChanged(index);
+}
+
+void PaintContext::SetLineWidth(int w)
+{
+    m_lineWidth = std::clamp(w, 1, 10);
+    m_operations->SetPenWidth(m_lineWidth);
+    RowToolCount = m_lineWidth;
+}
+
+void PaintContext::SetFilled(bool on)
+{
+    m_filled = on;
+    m_operations->SetFilled(on);
+}
+
+QString PaintContext::Text(const char* chinese, const char* english) const
+{
+    return EnglishInterface() ? QString::fromUtf8(english) : QString::fromUtf8(chinese);
+}
+
+bool PaintContext::RequireDocument()
+{
+    if (DocumentOpen())
+        return true;
+    if (m_prompts)
+        m_prompts->message(Text("提示", "Information"), Text("请先打开文件或新建花型！", "Prease open or create a new file"),
+                           Prompts::Icon::Information);
+    return false;
+}
+
+void PaintContext::MarkModified()
+{
+    if (!m_document->DocumentModified) {
+        m_document->DocumentModified = true;
+        emit documentModified();
+    }
+}
+
+void PaintContext::SaveUndoState()
+{
+    m_undo->SaveUndoState();
+    MarkModified();
+}
+
+void PaintContext::SyncPreview()
+{
+    if (!m_view)
+        return;
+    const std::vector<QPoint> cells = m_operations->PreviewOverlay().Cells();
+    m_view->SetPreviewCells(QVector<QPoint>(cells.begin(), cells.end()));
+}
+
+void PaintContext::CellsChanged(const QRect& cells)
+{
+    if (m_view)
+        m_view->InvalidateCells(cells);
+}
