@@ -191,7 +191,7 @@ private:
     std::vector<QPoint> record(const std::function<void()>& draw);
     void message(const QString& english, const QString& chinese);
     template <class Fill>
-    void coverRuns(const TCellRect& r, uint8_t v, int skipBelow, int from, int to, Fill&& fill);
+    void coverRuns(const TCellRect& r, uint8_t v, Fill&& fill);
 
     PatternDocument& m_doc;
     TGraphicPaint& m_paint;

@@ -22,6 +22,12 @@
 class PatternDocument;
 class TColorManager;
 
+// The colour cell (x, y) shows when the edited layer's mark is removed, from
+// the cell's StitchPlane byte and the layer display switches; -1 when the
+// cell is to stay as it is (heel and main-shuttle layers, columns at or beyond
+// PatternWidth, rows without plane data, no document).
+int EraseUnderIndex(const PatternDocument* doc, int x, int y);
+
 class TGraphicPaint {
 public:
     static constexpr int MaxCoordinate = 1 << 24;

@@ -63,7 +63,6 @@ private:
     bool writeSnapshot(int n);
     bool loadSnapshot(int n);
     bool writeFile(const QString& path, const char* const* parts, const qint64* sizes, int count);
-    void composeIntoPlanes();
     void fail(const QString& english, const QString& chinese, bool disable);
 
     PatternDocument& m_doc;

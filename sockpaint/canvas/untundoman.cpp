@@ -1,0 +1,447 @@
+#include "untundoman.h"
+
+#include "AppPaths.h"
+#include "ByteIO.h"
+#include "PatternDocument.h"
+#include "Prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+constexpr int kBmpHeaderSize = 14 + 40 + 256 * 4;
+constexpr qint64 kChunk = 1 << 20;
+
+// new = (old & keep[p]) + add[p]: how a canvas pixel p changes the plane byte
+// of its stitch in the edited layer (the document's composition rule).
+struct ComposeRule {
+    uint8_t keep[256];
+    uint8_t add[256];
+};
+
+ComposeRule composeRule(int layer, int index1F)
+{
+    static const uint8_t codes[7] = {1, 2, 4, 8, 16, 64, 128};
+    ComposeRule t{};
+    for (int p = 0; p < 256; ++p) {
+        uint8_t keep = 255, add = 0;
+        switch (layer) {
+        case LayerColors:
+            if (p < 32) { keep = 224; add = uint8_t(p); }
+            else if (p == 128 || p == 64 || p == 32) { keep = 224; add = uint8_t(index1F); }
+            break;
+        case LayerElastic: keep = 127; add = p == 128 ? 128 : 0; break;
+        case LayerOverlap: keep = 191; add = p == 64 ? 64 : 0; break;
+        case LayerTerry: keep = 223; add = p == 32 ? 32 : 0; break;
+        case LayerHeel: keep = 223; add = p == 23 ? 32 : 0; break;
+        case LayerMainShuttle: keep = 32; add = (p >= 33 && p <= 39) ? codes[p - 33] : 33; break;
+        default: break;
+        }
+        t.keep[p] = keep;
+        t.add[p] = add;
+    }
+    return t;
+}
+
+// Composes one row into the plane row and copies the result to `out`.
+void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix, uint8_t* plane, uint8_t* out, int w)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (layer == LayerColors) {
+        // Colour codes below 32 replace the code, the three markers mean "1F",
+        // anything else leaves the byte.
+        const __m128i zero = _mm_setzero_si128(), hi = _mm_set1_epi8(char(0xE0));
+        const __m128i m32 = _mm_set1_epi8(32), m64 = _mm_set1_epi8(64), m128 = _mm_set1_epi8(char(128));
+        const __m128i f1v = _mm_set1_epi8(char(f1)), keepLow = _mm_set1_epi8(char(224));
+        for (; x + 16 <= w; x += 16) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pix + x));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + x));
+            const __m128i code = _mm_cmpeq_epi8(_mm_and_si128(p, hi), zero);
+            const __m128i marker = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(p, m32), _mm_cmpeq_epi8(p, m64)),
+                                                _mm_cmpeq_epi8(p, m128));
+            const __m128i change = _mm_or_si128(code, marker);
+            const __m128i add = _mm_or_si128(_mm_and_si128(code, p), _mm_and_si128(marker, f1v));
+            const __m128i changed = _mm_or_si128(_mm_and_si128(a, keepLow), add);
+            const __m128i r = _mm_or_si128(_mm_and_si128(change, changed), _mm_andnot_si128(change, a));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), r);
+        }
+    } else if (layer >= LayerElastic && layer <= LayerHeel) {
+        static const uint8_t marks[5] = {0, 128, 64, 32, 23};
+        static const uint8_t bits[5] = {0, 128, 64, 32, 32};
+        const __m128i mark = _mm_set1_epi8(char(marks[layer])), bit = _mm_set1_epi8(char(bits[layer]));
+        for (; x + 16 <= w; x += 16) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pix + x));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + x));
+            const __m128i set = _mm_and_si128(_mm_cmpeq_epi8(p, mark), bit);
+            const __m128i r = _mm_or_si128(_mm_andnot_si128(bit, a), set);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), r);
+        }
+    }
+#endif
+    for (; x < w; ++x) {
+        const uint8_t p = pix[x];
+        const uint8_t v = uint8_t((plane[x] & t.keep[p]) + t.add[p]);
+        plane[x] = v;
+        out[x] = v;
+    }
+}
+
+QByteArray bmpHeader(const QImage& img)
+{
+    const int w = img.width(), h = img.height();
+    const qint64 stride = (qint64(w) + 3) & ~qint64(3);
+    ByteWriter b(kBmpHeaderSize);
+    b.u8(0, 'B');
+    b.u8(1, 'M');
+    b.u32(2, uint32_t(kBmpHeaderSize + stride * h));
+    b.u32(10, kBmpHeaderSize);
+    b.u32(14, 40);
+    b.i32(18, w);
+    b.i32(22, -h);   // top-down rows: the scan lines go out as they are in memory
+    b.u16(26, 1);
+    b.u16(28, 8);
+    b.u32(30, 0);
+    b.u32(34, uint32_t(stride * h));
+    b.u32(38, 2835);
+    b.u32(42, 2835);
+    b.u32(46, 256);
+    b.u32(50, 0);
+    const QList<QRgb> table = img.colorTable();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+        b.u8(54 + 4 * i, uint8_t(qBlue(c)));
+        b.u8(55 + 4 * i, uint8_t(qGreen(c)));
+        b.u8(56 + 4 * i, uint8_t(qRed(c)));
+    }
+    return b.data();
+}
+}
+
+TUndoManager::TUndoManager(PatternDocument& doc) : m_doc(doc), m_bitmap(&doc.Canvas) {}
+
+QString TUndoManager::BitmapFile(int n) const
+{
+    return AppPaths::join(m_folder, QStringLiteral("bmp%1.bmp").arg(n));
+}
+
+QString TUndoManager::PlanesFile(int n) const
+{
+    return AppPaths::join(m_folder, QStringLiteral("hly%1.hly").arg(n));
+}
+
+void TUndoManager::fail(const QString& english, const QString& chinese, bool disable)
+{
+    const bool en = m_doc.EnglishInterface;
+    m_lastError = en ? english : chinese;
+    if (disable)
+        m_enabled = false;
+    if (m_prompts)
+        m_prompts->message(en ? QStringLiteral("Information") : QString::fromUtf8("提示"), m_lastError, Prompts::Icon::Warning);
+}
+
+QString TUndoManager::SetUndoFolder(const QString& base)
+{
+    m_top = m_cursor = 0;
+    m_canUndo = m_canRedo = false;
+    m_folder = AppPaths::join(base, QStringLiteral("Undo"));
+    if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isWritable()) {
+        fail(QStringLiteral("can not create TempFile"), QStringLiteral("can not create TempFile"), true);
+        return QString();
+    }
+    m_enabled = true;
+    m_lastError.clear();
+    return m_folder;
+}
+
+void TUndoManager::ClearHistory()
+{
+    if (!m_folder.isEmpty()) {
+        for (int n = 1; n <= MaxSnapshots; ++n) {
+            QFile::remove(BitmapFile(n));
+            QFile::remove(PlanesFile(n));
+        }
+        // A new document gets a new chance when the folder is usable again.
+        if (!m_enabled && QFileInfo(m_folder).isDir() && QFileInfo(m_folder).isWritable())
+            m_enabled = true;
+    }
+    m_top = m_cursor = 0;
+    m_canUndo = m_canRedo = false;
+}
+
+bool TUndoManager::writeFile(const QString& path, const char* const* parts, const qint64* sizes, int count)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (sizes[i] > 0 && f.write(parts[i], sizes[i]) != sizes[i]) {
+            f.close();
+            QFile::remove(path);
+            return false;
+        }
+    f.close();
+    if (f.error() != QFileDevice::NoError) {
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+bool TUndoManager::writeSnapshot(int n)
+{
+    const QImage& img = *m_bitmap;
+    // The bitmap: header and palette, then the scan lines (4-byte aligned like BMP rows).
+    const QByteArray header = bmpHeader(img);
+    const qint64 stride = (qint64(img.width()) + 3) & ~qint64(3);
+    std::vector<char> padded;
+    const char* pixels = reinterpret_cast<const char*>(img.constBits());
+    if (img.bytesPerLine() != stride) {
+        padded.assign(size_t(stride * img.height()), 0);
+        for (int y = 0; y < img.height(); ++y)
+            std::memcpy(padded.data() + stride * y, img.constScanLine(y), size_t(img.width()));
+        pixels = padded.data();
+    }
+    const char* bmpParts[2] = {header.constData(), pixels};
+    const qint64 bmpSizes[2] = {header.size(), stride * img.height()};
+    if (!writeFile(BitmapFile(n), bmpParts, bmpSizes, 2)) {
+        fail(QStringLiteral("Undo is turned off: the snapshot %1 cannot be written.").arg(BitmapFile(n)),
+             QString::fromUtf8("无法写入撤消文件 %1，撤消功能已关闭。").arg(BitmapFile(n)), true);
+        return false;
+    }
+
+    // The planes file: EditLayer, then per row the composed stitch bytes of both planes.
+    const int W = m_doc.PatternWidth, H = m_doc.PatternHeight;
+    const int layer = m_doc.EditLayer;
+    const ComposeRule rule = composeRule(layer, m_doc.Index1F);
+    const bool canCompose = img.width() >= W && img.height() >= H;
+    QFile f(PlanesFile(n));
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    std::vector<char> chunk;
+    chunk.reserve(size_t(std::max<qint64>(kChunk, 2 * qint64(W) + 1)));
+    chunk.push_back(char(layer));
+    std::vector<uint8_t> zeros(size_t(W), 0);
+    for (int y = 0; ok && y < H; ++y) {
+        PlaneRow* rows[2] = {nullptr, nullptr};
+        if (size_t(y) < m_doc.StitchPlane.size() && m_doc.StitchPlane[size_t(y)].size() >= size_t(W))
+            rows[0] = &m_doc.StitchPlane[size_t(y)];
+        if (size_t(y) < m_doc.ShuttlePlane.size() && m_doc.ShuttlePlane[size_t(y)].size() >= size_t(W))
+            rows[1] = &m_doc.ShuttlePlane[size_t(y)];
+        const size_t at = chunk.size();
+        chunk.resize(at + 2 * size_t(W));
+        uint8_t* out = reinterpret_cast<uint8_t*>(chunk.data() + at);
+        const int composed = layer >= LayerHeel ? 1 : 0;
+        for (int k = 0; k < 2; ++k) {
+            uint8_t* dst = out + size_t(k) * size_t(W);
+            if (!rows[k]) {
+                std::memcpy(dst, zeros.data(), size_t(W));
+            } else if (k == composed && canCompose && layer >= 0 && layer <= LayerMainShuttle) {
+                composeRow(rule, layer, uint8_t(m_doc.Index1F), img.constScanLine(y), rows[k]->data(), dst, W);
+            } else {
+                std::memcpy(dst, rows[k]->data(), size_t(W));
+            }
+        }
+        if (qint64(chunk.size()) >= kChunk) {
+            ok = f.write(chunk.data(), qint64(chunk.size())) == qint64(chunk.size());
+            chunk.clear();
+        }
+    }
+    if (ok && !chunk.empty())
+        ok = f.write(chunk.data(), qint64(chunk.size())) == qint64(chunk.size());
+    f.close();
+    if (!ok || f.error() != QFileDevice::NoError) {
+        QFile::remove(PlanesFile(n));
+        QFile::remove(BitmapFile(n));
+        fail(QStringLiteral("Undo is turned off: the snapshot %1 cannot be written.").arg(PlanesFile(n)),
+             QString::fromUtf8("无法写入撤消文件 %1，撤消功能已关闭。").arg(PlanesFile(n)), true);
+        return false;
+    }
+    return true;
+}
+
+bool TUndoManager::SaveUndoState()
+{
+    if (m_folder.isEmpty() || !m_enabled || !m_bitmap || m_bitmap->isNull()
+        || m_bitmap->format() != QImage::Format_Indexed8)
+        return false;
+    if (!QFileInfo(m_folder).isDir() && !QDir().mkpath(m_folder)) {
+        fail(QStringLiteral("Undo is turned off: the folder %1 cannot be created.").arg(m_folder),
+             QString::fromUtf8("无法创建撤消文件夹 %1，撤消功能已关闭。").arg(m_folder), true);
+        return false;
+    }
+    if (m_cursor >= MaxSnapshots) {
+        QFile::remove(BitmapFile(1));
+        QFile::remove(PlanesFile(1));
+        for (int n = 2; n <= MaxSnapshots; ++n) {
+            QFile::rename(BitmapFile(n), BitmapFile(n - 1));
+            QFile::rename(PlanesFile(n), PlanesFile(n - 1));
+        }
+        if (!writeSnapshot(MaxSnapshots)) {
+            // The oldest is gone already; the history now ends one earlier.
+            m_cursor = m_top = MaxSnapshots - 1;
+            m_canRedo = false;
+            m_canUndo = m_cursor > 0;
+            return false;
+        }
+    } else {
+        if (!writeSnapshot(m_cursor + 1))
+            return false;
+        ++m_cursor;
+        m_top = m_cursor;
+    }
+    m_canRedo = false;
+    m_canUndo = true;
+    return true;
+}
+
+// --- reading ---
+
+QByteArray TUndoManager::EncodeBmp(const QImage& bitmap)
+{
+    QByteArray out = bmpHeader(bitmap);
+    const qint64 stride = (qint64(bitmap.width()) + 3) & ~qint64(3);
+    const qsizetype at = out.size();
+    out.resize(at + stride * bitmap.height());
+    std::memset(out.data() + at, 0, size_t(stride * bitmap.height()));
+    for (int y = 0; y < bitmap.height(); ++y)
+        std::memcpy(out.data() + at + stride * y, bitmap.constScanLine(y), size_t(bitmap.width()));
+    return out;
+}
+
+QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
+{
+    auto bad = [error](const char* why) {
+        if (error)
+            *error = QString::fromLatin1(why);
+        return QImage();
+    };
+    ByteReader r(data);
+    if (!r.has(0, 54) || r.u8(0) != 'B' || r.u8(1) != 'M')
+        return bad("not a BMP file");
+    const uint32_t offset = r.u32(10), infoSize = r.u32(14);
+    const int32_t w = r.i32(18), hRaw = r.i32(22);
+    if (infoSize < 40 || r.u16(28) != 8 || r.u32(30) != 0)
+        return bad("not an uncompressed 8-bit BMP");
+    if (w <= 0 || hRaw == 0 || w > 65535 || hRaw > 65535 || hRaw < -65535)
+        return bad("bad picture size");
+    const bool topDown = hRaw < 0;
+    const int h = topDown ? -hRaw : hRaw;
+    uint32_t colours = r.u32(46);
+    if (colours == 0 || colours > 256)
+        colours = 256;
+    const qint64 paletteAt = 14 + qint64(infoSize);
+    const qint64 stride = (qint64(w) + 3) & ~qint64(3);
+    if (!r.has(int(paletteAt), int(colours * 4)) || qint64(offset) < paletteAt + colours * 4
+        || qint64(offset) + stride * h > data.size())
+        return bad("the file is short");
+    QList<QRgb> table;
+    table.reserve(256);
+    for (uint32_t i = 0; i < colours; ++i) {
+        const int at = int(paletteAt + 4 * i);
+        table.append(qRgb(r.u8(at + 2), r.u8(at + 1), r.u8(at)));
+    }
+    while (table.size() < 256)
+        table.append(qRgb(0, 0, 0));
+    QImage img(w, h, QImage::Format_Indexed8);
+    if (img.isNull())
+        return bad("out of memory");
+    img.setColorTable(table);
+    const char* px = data.constData() + offset;
+    for (int y = 0; y < h; ++y) {
+        const int src = topDown ? y : h - 1 - y;
+        std::memcpy(img.scanLine(y), px + stride * src, size_t(w));
+    }
+    return img;
+}
+
+bool TUndoManager::loadSnapshot(int n)
+{
+    const QString bmpPath = BitmapFile(n), planesPath = PlanesFile(n);
+    auto damaged = [&](const QString& path) {
+        fail(QStringLiteral("The undo snapshot %1 is missing or damaged; the picture was not changed.").arg(path),
+             QString::fromUtf8("撤消文件 %1 丢失或损坏，图像未改变。").arg(path), false);
+        return false;
+    };
+    QFile bf(bmpPath);
+    if (!bf.open(QIODevice::ReadOnly))
+        return damaged(bmpPath);
+    const QByteArray bmpData = bf.readAll();
+    bf.close();
+    QString why;
+    QImage img = DecodeBmp(bmpData, &why);
+    if (img.isNull() || img.width() <= 16)
+        return damaged(bmpPath);
+    const int W = img.width() - 16, H = img.height();
+    QFile pf(planesPath);
+    if (!pf.open(QIODevice::ReadOnly) || pf.size() != 1 + 2 * qint64(W) * H)
+        return damaged(planesPath);
+    const QByteArray planes = pf.readAll();
+    pf.close();
+    if (planes.size() != 1 + 2 * qint64(W) * H || uint8_t(planes[0]) > LayerMainShuttle)
+        return damaged(planesPath);
+
+    // Everything was read and checked: only now the document changes.
+    if (W != m_doc.PatternWidth || H != m_doc.PatternHeight) {
+        m_doc.PatternWidth = W;
+        m_doc.PatternHeight = H;
+    }
+    for (Plane* plane : {&m_doc.StitchPlane, &m_doc.ShuttlePlane}) {
+        plane->resize(size_t(H));
+        for (PlaneRow& row : *plane)
+            row.resize(size_t(W) + 2, 0);
+    }
+    m_doc.EditLayer = uint8_t(planes[0]);
+    const char* p = planes.constData() + 1;
+    for (int y = 0; y < H; ++y) {
+        std::memcpy(m_doc.StitchPlane[size_t(y)].data(), p, size_t(W));
+        std::memcpy(m_doc.ShuttlePlane[size_t(y)].data(), p + W, size_t(W));
+        p += 2 * W;
+    }
+    const QList<QRgb> table = img.colorTable();
+    *m_bitmap = img;
+    m_doc.Palette.SetAllRgb(table);
+    m_lastError.clear();
+    return true;
+}
+
+bool TUndoManager::Undo()
+{
+    if (m_cursor == m_top) {
+        // The present state becomes the newest snapshot so Redo can return to it.
+        if (SaveUndoState())
+            --m_cursor;
+    }
+    if (m_cursor <= 0) {
+        m_canUndo = false;
+        return false;
+    }
+    if (!loadSnapshot(m_cursor))
+        return false;
+    --m_cursor;
+    m_canUndo = m_cursor > 0;
+    m_canRedo = m_cursor + 1 < m_top;
+    return true;
+}
+
+bool TUndoManager::Redo()
+{
+    if (m_cursor + 1 >= m_top)
+        return false;
+    if (!loadSnapshot(m_cursor + 2))
+        return false;
+    ++m_cursor;
+    m_canRedo = m_cursor + 1 < m_top;
+    m_canUndo = true;
+    return true;
+}
