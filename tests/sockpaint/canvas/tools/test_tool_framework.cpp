@@ -1,0 +1,138 @@
+// The registry, tool switching and the tool commands' common steps.
+#include "ToolTestFixture.h"
+
+#include <stdexcept>
+
+TEST_F(ToolTest, RegistryHoldsTheSixteenToolsInOrderWithTheEmptyToolCurrent)
+{
+    std::vector<int> ids;
+    for (const auto& t : ctx->Tools().Tools())
+        ids.push_back(t->ToolId);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 10, 7, 8, 9, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(ctx->Tools().CurrentToolId(), ToolNone);
+    try {
+        ctx->Tools().FindTool(99);
+        FAIL() << "no error for an unknown id";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Wrong ToolID 99");
+    }
+}
+
+TEST_F(ToolTest, ChoosingTheCurrentToolAgainKeepsItsShape)
+{
+    tool(ToolCommand::TBRectangle);
+    drag({2, 2}, {8, 6});
+    ASSERT_EQ(ctx->Tools().CurrentTool()->Points->PointCount(), 2);
+    tool(ToolCommand::TBRectangle);
+    EXPECT_EQ(ctx->Tools().CurrentTool()->Points->PointCount(), 2);
+    EXPECT_FALSE(view.preview.isEmpty());
+}
+
+TEST_F(ToolTest, SwitchingToolsErasesThePreviewAndResetsProtectedColours)
+{
+    tool(ToolCommand::TBLine);
+    press(1, 1);
+    move(9, 5);
+    ASSERT_FALSE(view.preview.isEmpty());
+    ctx->Colors().AddProtected(7);
+    tool(ToolCommand::TBEllipse);
+    EXPECT_TRUE(view.preview.isEmpty());
+    EXPECT_TRUE(ctx->Operations().PreviewOverlay().IsEmpty());
+    EXPECT_EQ(cellsOf(kDraw).size(), 0u);   // cancelled, not drawn
+    EXPECT_FALSE(ctx->Colors().IsProtected(7));
+    EXPECT_TRUE(ctx->Colors().IsProtected(100));
+    EXPECT_TRUE(ctx->Colors().IsProtected(255));
+    EXPECT_EQ(ctx->Colors().ProtectedCount(), 2);
+}
+
+TEST_F(ToolTest, LockedSwitchingChangesNothing)
+{
+    tool(ToolCommand::TBDot);
+    ctx->ToolSwitchLocked = true;
+    ctx->Tools().SetCurrentTool(ToolLine);
+    EXPECT_EQ(ctx->Tools().CurrentToolId(), ToolDot);
+}
+
+TEST_F(ToolTest, WithoutADocumentEveryToolButtonOnlyAsks)
+{
+    doc().DocumentOpen = false;
+    for (const ToolCommandInfo& info : ToolCommands()) {
+        prompts.clear();
+        EXPECT_FALSE(RunToolCommand(*ctx, info.command)) << info.objectName;
+        ASSERT_EQ(prompts.calls.size(), 1u) << info.objectName;
+        EXPECT_EQ(prompts.calls[0].caption, QStringLiteral("提示"));
+        EXPECT_EQ(prompts.calls[0].text, QStringLiteral("请先打开文件或新建花型！"));
+    }
+    // And presses on the canvas are ignored.
+    ctx->Tools().SetCurrentTool(ToolDot);
+    press(3, 3);
+    EXPECT_EQ(px(3, 3), bg());
+}
+
+TEST_F(ToolTest, CommandsSetModeCursorAndHelp)
+{
+    QString help;
+    QObject::connect(ctx.get(), &PaintContext::helpTextChanged, [&](const QString& t) { help = t; });
+    struct Case {
+        ToolCommand c;
+        int tool;
+        int mode;
+        int tag;
+        bool frame;
+    };
+    const Case cases[] = {
+        {ToolCommand::TBMove, ToolNone, cmHand, 2, true},       {ToolCommand::TBpick, ToolNone, cmPick, 3, true},
+        {ToolCommand::TBFill, ToolNone, cmFill, 4, true},       {ToolCommand::TBChangeColor, ToolNone, cmChangeColor, 20, true},
+        {ToolCommand::TBDot, ToolDot, cmNone, 5, true},         {ToolCommand::TBLine, ToolLine, cmNone, 1, false},
+        {ToolCommand::TBBezier, ToolBezier, cmNone, 0, false},  {ToolCommand::TBRectangle, ToolRect, cmNone, 9, true},
+        {ToolCommand::Eraser, ToolClear, cmNone, 3, true},
+    };
+    for (const Case& k : cases) {
+        tool(k.c);
+        EXPECT_EQ(ctx->Tools().CurrentToolId(), k.tool);
+        EXPECT_EQ(ctx->CanvasMode, k.mode);
+        EXPECT_EQ(view.cursorTag, k.tag);
+        EXPECT_EQ(ctx->ShowSelectionFrame, k.frame);
+    }
+    tool(ToolCommand::TBDot);
+    EXPECT_EQ(help, QStringLiteral("画点：在图像中拖动指针可随意画点线，调整线宽可改变画笔宽度。"));
+    doc().EnglishInterface = true;
+    tool(ToolCommand::TBpick);
+    EXPECT_EQ(help, QStringLiteral("Pick color"));
+    EXPECT_EQ(CursorForTag(4), crFill);
+    EXPECT_EQ(CursorForTag(7), crEllipse);
+    EXPECT_EQ(CursorForTag(20), -1);
+}
+
+TEST_F(ToolTest, HandleHitTestUsesThePressPixelAndTheBox)
+{
+    tool(ToolCommand::TBEllipse);   // exact box
+    drag({4, 4}, {10, 8});
+    TAbstractTool* t = ctx->Tools().CurrentTool();
+    view.pressPixel = view.pixelOf({10, 8});
+    EXPECT_EQ(t->HitTest({10, 8}), 1);
+    view.pressPixel = view.pixelOf({4, 4});
+    EXPECT_EQ(t->HitTest({4, 4}), 0);
+    // Pixel on the square's edge is no hit.
+    view.pressPixel = QPoint(4 * view.zoom, 4 * view.zoom);
+    EXPECT_EQ(t->HitTest({4, 4}), -2);   // the exact box's left column counts as outside
+    view.pressPixel = view.pixelOf({6, 6});
+    EXPECT_EQ(t->HitTest({6, 6}), -1);
+    view.pressPixel = view.pixelOf({15, 6});
+    EXPECT_EQ(t->HitTest({15, 6}), -2);
+    t->Cancel();
+    EXPECT_EQ(t->HitTest({6, 6}), -3);
+}
+
+TEST_F(ToolTest, SizeQueryFollowsTheBoxMode)
+{
+    tool(ToolCommand::TBRectangle);   // widened box: minus 6
+    drag({2, 2}, {8, 6});
+    EXPECT_EQ(ctx->Tools().CurrentTool()->GetSize(), QPoint(7, 5));
+    tool(ToolCommand::TBEllipse);     // exact box
+    drag({2, 2}, {8, 6});
+    EXPECT_EQ(ctx->Tools().CurrentTool()->GetSize(), QPoint(7, 5));
+    EXPECT_EQ(ctx->Tools().CurrentTool()->SizeText(), QStringLiteral("7 × 5"));
+    tool(ToolCommand::TBDot);
+    EXPECT_EQ(ctx->Tools().CurrentTool()->GetSize(), QPoint(0, 0));
+}
