@@ -1,12 +1,19 @@
+// sockchain: the chain-program editor. An optional argument names a chain
+// file to open at start-up.
+#include "sockchain/editor/mainUt.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("sockchain"));
-    w.resize(1024, 700);
+    QApplication::setApplicationName(QStringLiteral("sockchain"));
+    QApplication::setOrganizationName(QStringLiteral("socksuite"));
+    TfrmMain w;
     w.show();
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1 && !args.at(1).isEmpty())
+        w.openFileAtStart(args.at(1));
     return app.exec();
 }
