@@ -1,11 +1,307 @@
+// socktool chain / action / valves: the chain editor's files from the
+// command line. JSON on standard output, messages on standard error.
+// Exit status: 0 success, 1 a check refused (validation), 2 usage or file error.
 #include "SockTool.h"
 
-#include <cstdio>
+#include "ActionFile.h"
+#include "ChainFile.h"
+#include "ChainJson.h"
+#include "ValveNames.h"
 
-int socktool::runChain(const QStringList&)
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitRefused = 1;
+constexpr int ExitError = 2;
+// socktool speaks English.
+constexpr bool kEnglish = true;
+
+int error(const QString& text)
 {
-    std::fputs("socktool chain: not available yet\n", stderr);
-    return 2;
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+    return ExitError;
 }
-int socktool::runAction(const QStringList&) { return runChain({}); }
-int socktool::runValves(const QStringList&) { return runChain({}); }
+
+int usage(const char* text)
+{
+    std::fputs(text, stderr);
+    return ExitError;
+}
+
+void printJson(const QJsonDocument& doc)
+{
+    // One line: dumps hold thousands of small numbers; pipe through jq to read them.
+    const QByteArray out = doc.toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+}
+
+// Options of the form --name VALUE or --flag, pulled out of the argument list.
+struct Options {
+    QStringList positional;
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+    QString bad;   // the first unknown option
+
+    Options(const QStringList& args, const QStringList& valued, const QStringList& switches)
+    {
+        for (int i = 0; i < args.size(); ++i) {
+            const QString& a = args.at(i);
+            if (!a.startsWith(QLatin1String("--"))) {
+                positional << a;
+            } else if (valued.contains(a) && i + 1 < args.size()) {
+                values.insert(a, args.at(++i));
+            } else if (switches.contains(a)) {
+                flags.insert(a);
+            } else if (bad.isEmpty()) {
+                bad = a;
+            }
+        }
+    }
+};
+
+std::optional<ChainFormat> readFormat(const QString& path, const QString& option)
+{
+    if (option.isEmpty())
+        return QFileInfo(path).suffix().compare(QLatin1String("cat"), Qt::CaseInsensitive) == 0 ? ChainFormat::Cat7F
+                                                                                                : ChainFormat::Ca7;
+    if (option == QLatin1String("ca7"))
+        return ChainFormat::Ca7;
+    if (option == QLatin1String("7f"))
+        return ChainFormat::Cat7F;
+    if (option == QLatin1String("6f"))
+        return ChainFormat::Cat6F;
+    if (option == QLatin1String("old"))
+        return ChainFormat::CatOld;
+    return std::nullopt;
+}
+
+std::optional<ChainWriteKind> writeKind(const QString& option)
+{
+    if (option.isEmpty() || option == QLatin1String("ca7"))
+        return ChainWriteKind::Ca7Save;
+    if (option == QLatin1String("ca7-saveas"))
+        return ChainWriteKind::Ca7SaveAs;
+    if (option == QLatin1String("7f"))
+        return ChainWriteKind::Cat7F;
+    return std::nullopt;
+}
+
+QString formatName(ChainFormat f)
+{
+    switch (f) {
+    case ChainFormat::Ca7: return QStringLiteral("ca7");
+    case ChainFormat::Cat7F: return QStringLiteral("7f");
+    case ChainFormat::Cat6F: return QStringLiteral("6f");
+    case ChainFormat::CatOld: return QStringLiteral("old");
+    }
+    return QString();
+}
+
+QString kindName(ChainWriteKind k)
+{
+    switch (k) {
+    case ChainWriteKind::Ca7Save: return QStringLiteral("ca7");
+    case ChainWriteKind::Ca7SaveAs: return QStringLiteral("ca7-saveas");
+    case ChainWriteKind::Cat7F: return QStringLiteral("7f");
+    }
+    return QString();
+}
+
+// The key setting: --key overrides the default.
+bool settingsFrom(const Options& o, ChainFileSettings& s)
+{
+    const QString key = o.values.value(QStringLiteral("--key"));
+    if (key.isEmpty())
+        return true;
+    return ChainFileSettings::parseKey(key, s.key);
+}
+
+bool parseInt(const QString& text, int lo, int hi, int& out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+// Validates and writes; prints a summary.
+int validateAndWrite(const ChainProgram& p, const QString& out, ChainWriteKind kind, const ChainFileSettings& s)
+{
+    const ChainValidation v = p.validate();
+    if (!v.ok()) {
+        std::fputs(qPrintable(v.message(kEnglish) + QLatin1Char('\n')), stderr);
+        return ExitRefused;
+    }
+    QString why;
+    if (!ChainFile::write(out, p, kind, &why, s, kEnglish))
+        return error(why);
+    printJson(QJsonDocument(QJsonObject{{QStringLiteral("written"), out},
+                                        {QStringLiteral("format"), kindName(kind)},
+                                        {QStringLiteral("stepCount"), p.StepCount},
+                                        {QStringLiteral("totalNeedles"), p.TotalNeedles},
+                                        {QStringLiteral("bytes"), int(QFileInfo(out).size())}}));
+    return ExitOk;
+}
+
+const char* kChainUsage =
+    "usage: socktool chain dump CHAIN [--format ca7|7f|6f|old] [--key HEX]\n"
+    "       socktool chain load JSON OUT [--format ca7|ca7-saveas|7f] [--key HEX]\n"
+    "       socktool chain resample CHAIN OUT --needles N [--scale-counts] [--format ca7|7f|6f|old]\n"
+    "                                        [--out-format ca7|ca7-saveas|7f] [--key HEX]\n";
+
+int chainDump(const QStringList& args)
+{
+    const Options o(args, {"--format", "--key"}, {});
+    if (!o.bad.isEmpty() || o.positional.size() != 1)
+        return usage(kChainUsage);
+    const QString path = o.positional.at(0);
+    const auto format = readFormat(path, o.values.value(QStringLiteral("--format")));
+    ChainFileSettings settings;
+    if (!format || !settingsFrom(o, settings))
+        return usage(kChainUsage);
+    ChainProgram p;
+    QString why;
+    if (!ChainFile::read(path, *format, p, &why, settings, kEnglish))
+        return error(why);
+    QJsonObject json = chainjson::toJson(p);
+    json.insert(QStringLiteral("format"), formatName(*format));
+    printJson(QJsonDocument(json));
+    return ExitOk;
+}
+
+int chainLoad(const QStringList& args)
+{
+    const Options o(args, {"--format", "--key"}, {});
+    if (!o.bad.isEmpty() || o.positional.size() != 2)
+        return usage(kChainUsage);
+    const auto kind = writeKind(o.values.value(QStringLiteral("--format")));
+    ChainFileSettings settings;
+    if (!kind || !settingsFrom(o, settings))
+        return usage(kChainUsage);
+    QFile f(o.positional.at(0));
+    if (!f.open(QIODevice::ReadOnly))
+        return error(QStringLiteral("Cannot read %1: %2").arg(f.fileName(), f.errorString()));
+    QJsonParseError perr;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.read(16 << 20), &perr);
+    if (doc.isNull() || !doc.isObject())
+        return error(QStringLiteral("%1 is not a chain program in JSON: %2")
+                         .arg(f.fileName(), doc.isNull() ? perr.errorString() : QStringLiteral("an object is expected")));
+    ChainProgram p;
+    QString why;
+    if (!chainjson::fromJson(doc.object(), p, &why))
+        return error(QStringLiteral("%1 is not a chain program in JSON: %2").arg(f.fileName(), why));
+    return validateAndWrite(p, o.positional.at(1), *kind, settings);
+}
+
+int chainResample(const QStringList& args)
+{
+    const Options o(args, {"--format", "--out-format", "--needles", "--key"}, {"--scale-counts"});
+    if (!o.bad.isEmpty() || o.positional.size() != 2 || !o.values.contains(QStringLiteral("--needles")))
+        return usage(kChainUsage);
+    const QString path = o.positional.at(0);
+    const auto format = readFormat(path, o.values.value(QStringLiteral("--format")));
+    const auto kind = writeKind(o.values.value(QStringLiteral("--out-format")));
+    ChainFileSettings settings;
+    int needles = 0;
+    if (!format || !kind || !settingsFrom(o, settings))
+        return usage(kChainUsage);
+    if (!parseInt(o.values.value(QStringLiteral("--needles")), 0, chain::MaxTotalNeedles, needles))
+        return error(QStringLiteral("--needles must be a whole number 0 ... 1000"));
+    ChainProgram p;
+    QString why;
+    if (!ChainFile::read(path, *format, p, &why, settings, kEnglish))
+        return error(why);
+    if (needles != p.TotalNeedles)
+        p.changeTotalNeedles(needles, o.flags.contains(QStringLiteral("--scale-counts")));
+    return validateAndWrite(p, o.positional.at(1), *kind, settings);
+}
+
+const char* kActionUsage =
+    "usage: socktool action export CHAIN N OUT.Dzf [--format ca7|7f|6f|old] [--key HEX]\n"
+    "       socktool action import CHAIN N IN.Dzf OUT [--format ca7|7f|6f|old] [--out-format ca7|ca7-saveas|7f]\n"
+    "                                                 [--key HEX]\n";
+
+}  // namespace
+
+int socktool::runChain(const QStringList& args)
+{
+    if (args.isEmpty())
+        return usage(kChainUsage);
+    const QString sub = args.first();
+    const QStringList rest = args.mid(1);
+    if (sub == QLatin1String("dump"))
+        return chainDump(rest);
+    if (sub == QLatin1String("load"))
+        return chainLoad(rest);
+    if (sub == QLatin1String("resample"))
+        return chainResample(rest);
+    return usage(kChainUsage);
+}
+
+int socktool::runAction(const QStringList& args)
+{
+    if (args.isEmpty())
+        return usage(kActionUsage);
+    const QString sub = args.first();
+    const bool isExport = sub == QLatin1String("export");
+    const bool isImport = sub == QLatin1String("import");
+    const Options o(args.mid(1), {"--format", "--out-format", "--key"}, {});
+    if ((!isExport && !isImport) || !o.bad.isEmpty() || o.positional.size() != (isExport ? 3 : 4))
+        return usage(kActionUsage);
+    const QString chainPath = o.positional.at(0);
+    const auto format = readFormat(chainPath, o.values.value(QStringLiteral("--format")));
+    const auto kind = writeKind(o.values.value(QStringLiteral("--out-format")));
+    ChainFileSettings settings;
+    int number = 0;
+    if (!format || !kind || !settingsFrom(o, settings))
+        return usage(kActionUsage);
+    if (!parseInt(o.positional.at(1), 1, chain::ActionCount, number))
+        return error(QStringLiteral("The action number must be 1 ... 40."));
+    ChainProgram p;
+    QString why;
+    if (!ChainFile::read(chainPath, *format, p, &why, settings, kEnglish))
+        return error(why);
+    const QString actionPath = o.positional.at(2);
+    if (isExport) {
+        if (!ActionFile::write(actionPath, p, number - 1, &why, kEnglish))
+            return error(why);
+        printJson(QJsonDocument(QJsonObject{{QStringLiteral("written"), actionPath},
+                                            {QStringLiteral("action"), number},
+                                            {QStringLiteral("bytes"), ActionFile::Bytes}}));
+        return ExitOk;
+    }
+    if (!ActionFile::read(actionPath, p, number - 1, &why, kEnglish))
+        return error(why);
+    return validateAndWrite(p, o.positional.at(3), *kind, settings);
+}
+
+int socktool::runValves(const QStringList& args)
+{
+    const Options o(args, {}, {"--english"});
+    if (!o.bad.isEmpty() || o.positional.size() != 1)
+        return usage("usage: socktool valves CFG [--english]\n");
+    const bool english = o.flags.contains(QStringLiteral("--english"));
+    ValveNameList names;
+    QString why;
+    if (!ValveNames::read(o.positional.at(0), english, names, &why, kEnglish))
+        return error(why);
+    QJsonArray list;
+    for (const QString& n : names)
+        list.append(n);
+    printJson(QJsonDocument(QJsonObject{{QStringLiteral("file"), o.positional.at(0)},
+                                        {QStringLiteral("language"), english ? "english" : "chinese"},
+                                        {QStringLiteral("names"), list}}));
+    return ExitOk;
+}
