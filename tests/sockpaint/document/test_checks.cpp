@@ -1,0 +1,206 @@
+// Save checks, their messages and order, and the copy to a removable drive.
+#include "DocTestSupport.h"
+
+#include "PaintMessages.h"
+#include "PatternFile.h"
+#include "SaveChecks.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Stitch {
+    int x;
+    uint8_t value;
+};
+
+RowCheckResult rowCheck(const std::vector<Stitch>& stitches, int machine = 7, int row = 0)
+{
+    PatternData d;
+    d.MachineType = machine;
+    d.SetMachineIndices(machine);
+    d.PatternWidth = 144;
+    d.PatternHeight = row + 2;
+    d.SizePlanes();
+    for (PlaneRow& r : d.StitchPlane)
+        std::fill(r.begin(), r.begin() + 144, uint8_t(d.Index1F));
+    for (const Stitch& s : stitches)
+        d.StitchPlane[size_t(row)][size_t(s.x)] = s.value;
+    return d.StitchPlane.empty() ? RowCheckResult{} : CheckRows(d);
+}
+}
+
+TEST(SaveChecks, RowCheckKindsAndTheirLimits)
+{
+    struct Case {
+        const char* what;
+        std::vector<Stitch> stitches;
+        int machine;
+        int kind;   // 0 = clean
+    };
+    const Case cases[] = {
+        {"elastic then 1C to the right", {{5, 18 | 128}, {100, 2}}, 7, 2},
+        {"1C left of the elastic", {{3, 2}, {5, 18 | 128}}, 7, 0},
+        {"same feeder at distance 20", {{10, 0}, {30, 1}}, 7, 1},
+        {"same feeder at distance 21", {{10, 0}, {31, 1}}, 7, 0},
+        {"2C shades 3 and 5", {{10, 3}, {15, 5}}, 7, 1},
+        {"different feeders 2 and 3", {{10, 2}, {15, 3}}, 7, 0},
+        {"same shade twice", {{10, 4}, {12, 4}}, 7, 0},
+        {"shade with a layer bit", {{10, 3}, {12, 4 | 64}}, 7, 0},
+        {"overlap on tuck 7F", {{7, 19 | 64}}, 7, 3},
+        {"overlap on 16 on 7F", {{7, 16 | 64}}, 7, 0},
+        {"overlap on tuck 6F", {{7, 16 | 64}}, 6, 3},
+        {"the leftmost hit wins", {{0, 3}, {1, 4}, {2, 18 | 128}, {50, 0}}, 7, 1},
+    };
+    for (const Case& c : cases) {
+        const RowCheckResult r = rowCheck(c.stitches, c.machine, 0);
+        EXPECT_EQ(r.Kind, c.kind) << c.what;
+        EXPECT_EQ(r.Row, c.kind ? 0 : -1) << c.what;
+    }
+    EXPECT_EQ(rowCheck({{9, 18 | 128}, {10, 1}}, 7, 7).Row, 7);
+}
+
+TEST(SaveChecks, RowCheckMessagesCarryTheRowNumber)
+{
+    EXPECT_EQ(RowCheckText(7, 1, true), QStringLiteral("7 line distance is less than 20，,continue to save？"));
+    EXPECT_EQ(RowCheckText(12, 2, false), QStringLiteral("12行存在同一行中既有橡筋又有1C，要继续保存？"));
+    EXPECT_EQ(RowCheckText(0, 3, true), QStringLiteral("0 line is presence of overlap color and truck,continue to save？"));
+    EXPECT_EQ(RowCheckText(0, 3, false), QStringLiteral("0行存在重色和集圈重合，要继续保存？"));
+}
+
+TEST(SaveChecks, LegalityLooksAtStitchColumnsOnly)
+{
+    DocEnv e;
+    e.blank(10, 3);
+    for (int p : {0, 17, 31, 32, 64, 128}) {
+        e.doc.CanvasLine(1)[4] = uint8_t(p);
+        EXPECT_TRUE(CheckLegalColors(e.doc)) << p;
+    }
+    e.doc.CanvasLine(0)[12] = 40;   // control column
+    EXPECT_TRUE(CheckLegalColors(e.doc));
+    for (int p : {33, 63, 100, 255}) {
+        e.doc.CanvasLine(2)[9] = uint8_t(p);
+        EXPECT_FALSE(CheckLegalColors(e.doc)) << p;
+        EXPECT_FALSE(e.doc.LegalityPassed);
+    }
+    e.doc.EditLayer = 5;
+    e.doc.LegalityPassed = false;
+    EXPECT_TRUE(CheckLegalColors(e.doc));
+    EXPECT_FALSE(e.doc.LegalityPassed);
+}
+
+TEST(SaveChecks, IllegalColourStopsTheSaveWithItsMessage)
+{
+    DocEnv e;
+    e.blank(10, 3);
+    e.doc.DocumentModified = true;
+    e.doc.CanvasLine(1)[1] = 40;
+    const QString file = e.path(QStringLiteral("x.cdf"));
+    EXPECT_FALSE(WritePatternFile(e.doc, file, e.prompts));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(e.doc.DocumentModified);
+    ASSERT_EQ(e.scripted.calls.size(), 1u);
+    EXPECT_EQ(e.scripted.calls[0].kind, QStringLiteral("message"));
+    EXPECT_EQ(e.scripted.calls[0].caption, QStringLiteral("提示"));
+    EXPECT_EQ(e.scripted.calls[0].text, QStringLiteral("存在非法颜色，请先用颜色配置或换色修改再执行保存！"));
+
+    // Drawn in the main-shuttle layer: the legality check is skipped.
+    DocEnv s;
+    s.blank(10, 3);
+    s.doc.EditLayer = 5;
+    s.doc.RenderLayer();
+    EXPECT_TRUE(WritePatternFile(s.doc, s.path(QStringLiteral("ms.cdf")), s.prompts));
+}
+
+TEST(SaveChecks, RowCheckAnswerDecidesTheSave)
+{
+    for (const auto answer : {Prompts::Answer::No, Prompts::Answer::Yes}) {
+        DocEnv e;
+        e.doc.SetEnglishInterface(true);
+        e.blank(40, 6);
+        e.doc.StitchPlane[4][10] = 0;
+        e.doc.StitchPlane[4][15] = 1;
+        e.doc.RenderLayer();
+        e.doc.DocumentModified = true;
+        e.scripted.push(answer);
+        const QString file = e.path(QStringLiteral("r.hly"));
+        ASSERT_TRUE(writeFile(file, "old"));
+        const bool written = WritePatternFile(e.doc, file, e.prompts);
+        EXPECT_EQ(written, answer == Prompts::Answer::Yes);
+        ASSERT_EQ(e.scripted.calls.size(), 1u);
+        EXPECT_EQ(e.scripted.calls[0].text, QStringLiteral("4 line distance is less than 20，,continue to save？"));
+        EXPECT_EQ(e.scripted.calls[0].buttons, Prompts::Buttons::YesNo);
+        EXPECT_EQ(e.scripted.calls[0].caption, QStringLiteral("Information"));
+        EXPECT_EQ(readFile(file) == "old", answer == Prompts::Answer::No);
+        EXPECT_TRUE(e.doc.DocumentModified);   // the caller clears it
+    }
+}
+
+TEST(RemovableDrive, ProposedNameIsTheFileNameWithoutExtension)
+{
+    EXPECT_EQ(ProposedRemovableName(QStringLiteral("C:\\data\\sock12.cdf"), QStringLiteral("/media/usb")),
+              QStringLiteral("/media/usb/sock12"));
+    EXPECT_EQ(ProposedRemovableName(QStringLiteral("/home/a/very/deep/folder/structure/with/many/levels/and/more/"
+                                                   "levels/sock-pattern-with-a-long-name.hly"),
+                                    QStringLiteral("/media/usb/")),
+              QStringLiteral("/media/usb/sock-pattern-with-a-long-name"));
+    EXPECT_EQ(ProposedRemovableName(QString(), QStringLiteral("/media/usb/")), QStringLiteral("/media/usb/"));
+}
+
+TEST(RemovableDrive, NoDriveGivesItsMessage)
+{
+    DocEnv e;
+    e.blank(4, 4);
+    EXPECT_FALSE(SaveToRemovableDrive(e.doc, e.prompts, {}));
+    ASSERT_EQ(e.scripted.calls.size(), 1u);
+    EXPECT_EQ(e.scripted.calls[0].text, QStringLiteral("未找到可移动硬盘,请确认是否连接好再重新传输!"));
+    EXPECT_EQ(e.scripted.calls[0].icon, Prompts::Icon::Error);
+
+    QTemporaryDir fakeSys;
+    QDir(fakeSys.path()).mkpath(QStringLiteral("zzfake0"));
+    writeFile(fakeSys.filePath(QStringLiteral("zzfake0/removable")), "1\n");
+    EXPECT_TRUE(RemovableDriveRoots(fakeSys.path()).isEmpty());   // no mounted volume of that device
+}
+
+TEST(RemovableDrive, CopyWritesHlyAndAsksBeforeReplacing)
+{
+    DocEnv e;
+    e.blank(4, 4);
+    e.doc.CurrentFileName = QStringLiteral("/somewhere/sock12.cdf");
+    e.doc.DocumentModified = true;
+    QTemporaryDir drive;
+    const QString proposed = drive.filePath(QStringLiteral("sock12"));
+    e.scripted.push(proposed);
+    ASSERT_TRUE(SaveToRemovableDrive(e.doc, e.prompts, {drive.path()}));
+    EXPECT_TRUE(QFileInfo::exists(proposed + QStringLiteral(".hly")));
+    EXPECT_FALSE(e.doc.DocumentModified);
+    EXPECT_EQ(e.doc.CurrentFileName, QStringLiteral("/somewhere/sock12.cdf"));
+    ASSERT_EQ(e.scripted.calls.size(), 2u);
+    EXPECT_EQ(e.scripted.calls[0].kind, QStringLiteral("save"));
+    EXPECT_EQ(e.scripted.calls[0].text, QStringLiteral("Hly File (*.hly)|") + proposed);
+    EXPECT_EQ(e.scripted.calls[1].text, QStringLiteral("该花型文件已保存到移动硬盘!"));
+
+    // The same name again: the question names the .hly file; No keeps it.
+    e.scripted.clear();
+    e.doc.DocumentModified = true;
+    e.scripted.push(proposed);
+    e.scripted.push(Prompts::Answer::No);
+    EXPECT_FALSE(SaveToRemovableDrive(e.doc, e.prompts, {drive.path()}));
+    ASSERT_EQ(e.scripted.calls.size(), 2u);
+    EXPECT_EQ(e.scripted.calls[1].text, proposed + QStringLiteral(".hly文件已存在，是否替换"));
+    EXPECT_TRUE(e.doc.DocumentModified);
+}
+
+TEST(Messages, BothLanguagesComeFromOneTable)
+{
+    EXPECT_EQ(PaintText(PaintMsg::OpenOrCreateFirst, true), QStringLiteral("Prease open or create a new file"));
+    EXPECT_EQ(PaintText(PaintMsg::OpenOrCreateFirst, false), QStringLiteral("请先打开文件或新建花型！"));
+    EXPECT_EQ(PaintText(PaintMsg::NoRemovableDrive, true),
+              QStringLiteral("Can not find the removable hard disk,make sure the connection is OK."));
+    EXPECT_EQ(PaintText(PaintMsg::CopiedToRemovable, true), QStringLiteral("File saved to removable hard disk success"));
+    EXPECT_EQ(PaintText(PaintMsg::IllegalColor, true),
+              QStringLiteral(" have illegal color,please use the color configuration or change the color before saveing !"));
+    EXPECT_EQ(PaintText(PaintMsg::FileNullOpenFailed, true), QStringLiteral("File is null,open failed！"));
+}

@@ -1,0 +1,323 @@
+// Picture import (BMP of every depth, JPEG), the octree conversion and the BMP export.
+#include "DocTestSupport.h"
+
+#include "ByteIO.h"
+#include "PatternFile.h"
+#include "PictureFile.h"
+#include "SaveChecks.h"
+#include "UntPixelFormatTransfer.h"
+
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+// A 4 x 2 1-bit BMP whose colour table is white (index 0), black (index 1),
+// with a wrong image-size field. Top row 0 1 1 0, bottom row 1 1 1 1.
+QByteArray oneBitBmp()
+{
+    ByteWriter w(70);
+    w.u8(0, 'B');
+    w.u8(1, 'M');
+    w.u32(2, 70);
+    w.u32(10, 62);
+    w.u32(14, 40);
+    w.i32(18, 4);
+    w.i32(22, 2);
+    w.u16(26, 1);
+    w.u16(28, 1);
+    w.u32(34, 0xDEAD);
+    w.u32(46, 2);
+    const uint8_t table[8] = {255, 255, 255, 0, 0, 0, 0, 0};
+    w.bytes(54, table, 8);
+    w.u8(62, 0xF0);   // bottom row first
+    w.u8(66, 0x60);
+    return w.data();
+}
+
+std::vector<int> canvasRow(DocEnv& e, int y, int n)
+{
+    std::vector<int> out;
+    for (int x = 0; x < n; ++x)
+        out.push_back(e.doc.CanvasLine(y)[x]);
+    return out;
+}
+
+QImage threeColourPicture()
+{
+    QImage img(6, 2, QImage::Format_RGB32);
+    const QRgb colours[3] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 6; ++x)
+            img.setPixel(x, y, colours[x % 3]);
+    return img;
+}
+}
+
+TEST(PictureImport, OneBitBmpKeepsTheFileIndicesAndOffersTheTwoColourChoice)
+{
+    DocEnv e;
+    const QString file = e.path(QStringLiteral("mono.bmp"));
+    ASSERT_TRUE(writeFile(file, oneBitBmp()));
+    int bits = 0;
+    QString error;
+    const QImage raw = LoadPicture(file, &bits, &error, false);
+    ASSERT_FALSE(raw.isNull()) << error.toStdString();
+    EXPECT_EQ(bits, 1);
+    EXPECT_EQ(raw.pixelIndex(0, 0), 0);
+    EXPECT_EQ(raw.pixelIndex(1, 0), 1);
+    EXPECT_EQ(raw.color(0), qRgb(255, 255, 255));
+
+    e.scripted.push(Prompts::Answer::No);   // narrow picture: take its width
+    e.scripted.push(0);                     // the second colour marks elastic
+    ASSERT_TRUE(ImportPicture(e.doc, file, e.prompts, &e.config));
+    ASSERT_EQ(e.scripted.calls.size(), 2u);  // no conversion question
+    EXPECT_EQ(e.scripted.calls[0].text, QStringLiteral("图像针数小于新建文件，是否按新建文件针数居中显示？"));
+    EXPECT_EQ(e.scripted.calls[1].kind, QStringLiteral("option"));
+    EXPECT_EQ(e.scripted.calls[1].text.section(QLatin1Char('|'), 0, 0), QStringLiteral("0 / 1"));
+    EXPECT_TRUE(e.doc.TwoColorPicture);
+    EXPECT_EQ(e.doc.PatternWidth, 4);
+    EXPECT_EQ(e.doc.PatternHeight, 2);
+    EXPECT_EQ(e.doc.EditLayer, 1);
+    EXPECT_EQ(e.doc.StitchPlane[0], (PlaneRow{0, 128, 128, 0, 0, 0}));
+    EXPECT_EQ(e.doc.StitchPlane[1], (PlaneRow{128, 128, 128, 128, 0, 0}));
+    EXPECT_EQ(canvasRow(e, 0, 4), (std::vector<int>{18, 128, 128, 18}));
+    EXPECT_EQ(e.doc.ShuttlePlane[0], PlaneRow(6, 0));
+    EXPECT_EQ(e.doc.CurrentFileName, file);
+}
+
+TEST(PictureImport, TwoColourChoiceColoursAndCancel)
+{
+    {
+        DocEnv e;
+        const QString file = e.path(QStringLiteral("mono.bmp"));
+        ASSERT_TRUE(writeFile(file, oneBitBmp()));
+        e.scripted.push(Prompts::Answer::No);
+        e.scripted.push(3);    // colours
+        e.scripted.push(18);   // "1F" box: the top-left colour
+        e.scripted.push(4);    // "1C" box: the other one
+        ASSERT_TRUE(ImportPicture(e.doc, file, e.prompts, &e.config));
+        EXPECT_EQ(e.doc.EditLayer, 0);
+        EXPECT_EQ(e.doc.StitchPlane[0], (PlaneRow{18, 4, 4, 18, 0, 0}));
+        EXPECT_EQ(canvasRow(e, 1, 4), (std::vector<int>{4, 4, 4, 4}));
+    }
+    {
+        DocEnv e;
+        const QString file = e.path(QStringLiteral("mono.bmp"));
+        ASSERT_TRUE(writeFile(file, oneBitBmp()));
+        e.scripted.push(Prompts::Answer::Yes);   // centre it in the 144 needles
+        ASSERT_TRUE(ImportPicture(e.doc, file, e.prompts, &e.config));   // dialog cancelled: plain
+        EXPECT_EQ(e.doc.PatternWidth, 144);
+        EXPECT_EQ(e.doc.CanvasLine(0)[70], 0);   // x0 = (144 - 4) / 2
+        EXPECT_EQ(e.doc.CanvasLine(0)[71], 1);
+        EXPECT_EQ(e.doc.CanvasLine(0)[69], 18);
+        EXPECT_EQ(e.doc.StitchPlane[0][71], 1);
+        EXPECT_EQ(e.doc.StitchPlane[0][0], 18);
+        // Centred, the canvas holds three values: no two-colour dialog.
+        EXPECT_EQ(e.scripted.calls.size(), 1u);
+    }
+}
+
+TEST(PictureImport, EightBitBmpBringsItsPaletteAndKeepsIllegalValuesVisible)
+{
+    DocEnv e;
+    QImage img(20, 3, QImage::Format_Indexed8);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, 255 - i, i / 2);
+    img.setColorTable(table);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 20; ++x)
+            img.setPixel(x, y, uint(x % 5));
+    img.setPixel(0, 2, 40);
+    const QString file = e.path(QStringLiteral("eight.bmp"));
+    ASSERT_TRUE(img.save(file, "BMP"));
+    // A wrong image-size field does not matter.
+    QByteArray bytes = readFile(file);
+    bytes[34] = char(0xF0);
+    bytes[37] = char(0x7F);
+    ASSERT_TRUE(writeFile(file, bytes));
+
+    e.scripted.push(Prompts::Answer::No);
+    ASSERT_TRUE(ImportPicture(e.doc, file, e.prompts, &e.config));
+    EXPECT_FALSE(e.doc.TwoColorPicture);
+    EXPECT_EQ(e.doc.PatternWidth, 20);
+    EXPECT_EQ(e.palette.GetRgb(3), qRgb(3, 252, 1));
+    EXPECT_EQ(e.palette.GetRgb(40), qRgb(40, 215, 20));
+    EXPECT_EQ(e.palette.GetRgb(5), qRgb(192, 192, 192));    // unused feeder shade
+    EXPECT_EQ(e.doc.FeederColors[5], qRgb(192, 192, 192));
+    EXPECT_EQ(e.palette.GetRgb(128), qRgb(0, 0, 0));        // fixed colours come back
+    EXPECT_EQ(e.palette.GetRgb(18), qRgb(255, 255, 255));
+    EXPECT_EQ(e.doc.StitchPlane[0][3], 3);
+    EXPECT_EQ(e.doc.StitchPlane[2][0], 18);
+    EXPECT_EQ(e.doc.CanvasLine(2)[0], 40);
+    EXPECT_EQ(e.doc.CanvasLine(0)[20], 100);
+
+    // The illegal value stops the save.
+    EXPECT_FALSE(WritePatternFile(e.doc, e.path(QStringLiteral("out.cdf")), e.prompts));
+    EXPECT_EQ(e.scripted.messages().last(), QStringLiteral("存在非法颜色，请先用颜色配置或换色修改再执行保存！"));
+}
+
+TEST(PictureImport, TrueColourBmpIsConvertedAfterTheQuestion)
+{
+    DocEnv e;
+    const QString file = e.path(QStringLiteral("rgb.bmp"));
+    ASSERT_TRUE(threeColourPicture().save(file, "BMP"));
+    e.scripted.push(Prompts::Answer::Yes);
+    e.scripted.push(10);
+    e.scripted.push(Prompts::Answer::No);
+    ASSERT_TRUE(ImportPicture(e.doc, file, e.prompts, &e.config));
+    ASSERT_GE(e.scripted.calls.size(), 3u);
+    EXPECT_EQ(e.scripted.calls[0].text,
+              QStringLiteral("该图像不是256位图，继续打开会转换成256位图格式，是否打开！"));
+    EXPECT_EQ(e.scripted.calls[0].icon, Prompts::Icon::Warning);
+    EXPECT_EQ(e.scripted.calls[1].caption, QStringLiteral("转换成256色图像-参数设置"));
+    EXPECT_EQ(e.config.readInteger(QStringLiteral("PixelFormatTransPara"), QStringLiteral("ColorCount")), 10);
+    EXPECT_TRUE(e.doc.CurrentFileName.isEmpty());
+    // Tree order: blue (child 1), green (child 2), red (child 4).
+    EXPECT_EQ(canvasRow(e, 0, 6), (std::vector<int>{2, 1, 0, 2, 1, 0}));
+    EXPECT_EQ(e.palette.GetRgb(0), qRgb(0, 0, 255));
+    EXPECT_EQ(e.palette.GetRgb(2), qRgb(255, 0, 0));
+    EXPECT_EQ(e.palette.GetRgb(3), qRgb(192, 192, 192));
+}
+
+TEST(PictureImport, JpegIsDecodedAndReducedToTheColourCount)
+{
+    DocEnv e;
+    QImage photo(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            photo.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    const QString file = e.path(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(photo.save(file, "JPG", 90));
+    int bits = 0;
+    QString error;
+    const QImage decoded = LoadPicture(file, &bits, &error, true);
+    ASSERT_FALSE(decoded.isNull()) << error.toStdString();
+    EXPECT_EQ(bits, 24);
+    EXPECT_EQ(decoded.size(), QSize(64, 48));
+    EXPECT_NEAR(qRed(decoded.pixel(40, 10)), 160, 12);
+
+    e.scripted.push(Prompts::Answer::Yes);
+    e.scripted.push(6);
+    e.scripted.push(Prompts::Answer::No);
+    ASSERT_TRUE(ImportPicture(e.doc, file, e.prompts, nullptr));
+    int highest = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            highest = std::max<int>(highest, e.doc.CanvasLine(y)[x]);
+    EXPECT_LE(highest, 5);
+}
+
+TEST(PictureImport, UnreadableOrRefusedPicturesChangeNothing)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Prompts::Answer> answers;
+        const char* message;   // empty: no message
+    };
+    const Case cases[] = {
+        {"broken.jpg", QByteArray("this is not a jpeg at all"), {}, "无法读取图像："},
+        {"cut.jpeg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 11), {}, "无法读取图像："},
+        {"broken.bmp", QByteArray("BMxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"), {}, "无法读取图像："},
+        {"empty.bmp", QByteArray(), {}, "无法读取图像："},
+        {"picture.png", QByteArray("png"), {}, "图像格式错误，无法打开！"},
+    };
+    for (const Case& c : cases) {
+        DocEnv e;
+        e.blank(8, 8);
+        e.doc.StitchPlane[0][0] = 3;
+        const QString file = e.path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(file, c.bytes));
+        EXPECT_FALSE(ImportPicture(e.doc, file, e.prompts, &e.config)) << c.name;
+        ASSERT_EQ(e.scripted.messages().size(), 1) << c.name;
+        EXPECT_TRUE(e.scripted.messages()[0].startsWith(QString::fromUtf8(c.message))) << c.name;
+        EXPECT_EQ(e.scripted.calls[0].icon, Prompts::Icon::Error);
+        EXPECT_EQ(e.doc.PatternWidth, 8) << c.name;
+        EXPECT_EQ(e.doc.StitchPlane[0][0], 3) << c.name;
+    }
+    // Declining the conversion, or cancelling its dialog.
+    for (int step = 0; step < 2; ++step) {
+        DocEnv e;
+        e.blank(8, 8);
+        const QString file = e.path(QStringLiteral("rgb.bmp"));
+        ASSERT_TRUE(threeColourPicture().save(file, "BMP"));
+        e.scripted.push(step == 0 ? Prompts::Answer::No : Prompts::Answer::Yes);
+        EXPECT_FALSE(ImportPicture(e.doc, file, e.prompts, &e.config));
+        EXPECT_EQ(e.doc.PatternWidth, 8);
+        EXPECT_EQ(e.scripted.calls.size(), size_t(step + 1));
+    }
+}
+
+TEST(OctreeConversion, PaletteAndMapping)
+{
+    TPixelFormatTransfer t;
+    QImage three = threeColourPicture();
+    ASSERT_TRUE(t.ConvertTo256(three, 20));
+    EXPECT_EQ(three.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(three.colorCount(), 3);
+    EXPECT_EQ(three.pixelIndex(0, 0), 2);
+
+    QImage single = threeColourPicture();
+    ASSERT_TRUE(t.ConvertTo256(single, 1));
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(single.pixelIndex(x, 1), 0);
+
+    // Colours that share their top 6 bits share a leaf; the average is truncated.
+    QImage near(2, 1, QImage::Format_RGB888);
+    near.setPixel(0, 0, qRgb(0, 0, 0));
+    near.setPixel(1, 0, qRgb(3, 3, 3));
+    EXPECT_EQ(TPixelFormatTransfer::BuildPalette(near), (QVector<QRgb>{qRgb(1, 1, 1)}));
+
+    // 21 leaves: the newest level-5 node (one child) goes first, then the one before it.
+    QImage ramp(21, 1, QImage::Format_RGB888);
+    for (int k = 0; k < 21; ++k)
+        ramp.setPixel(k, 0, qRgb(4 * k, 0, 0));
+    const QVector<QRgb> pal = TPixelFormatTransfer::BuildPalette(ramp);
+    ASSERT_EQ(pal.size(), 20);
+    EXPECT_EQ(qRed(pal[17]), 68);
+    EXPECT_EQ(qRed(pal[18]), 74);
+    EXPECT_EQ(qRed(pal[19]), 80);
+
+    QImage noise(120, 90, QImage::Format_RGB32);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            noise.setPixel(x, y, rng.generate() | 0xFF000000u);
+    ASSERT_TRUE(t.ConvertTo256(noise, 256));
+    EXPECT_LE(noise.colorCount(), 20);
+    EXPECT_GE(noise.colorCount(), 8);
+
+    QImage indexed(4, 4, QImage::Format_Indexed8);
+    EXPECT_FALSE(t.ConvertTo256(indexed, 10));
+    EXPECT_EQ(indexed.format(), QImage::Format_Indexed8);
+
+    // Nearest entry: an entry closer than 64 is taken at once, ties go to the lower index.
+    const QVector<QRgb> p = {qRgb(0, 0, 0), qRgb(10, 0, 0), qRgb(7, 0, 0)};
+    EXPECT_EQ(TPixelFormatTransfer::NearestIndex(p, 3, 6, 0, 0), 0);   // 36 < 64 at entry 0
+    EXPECT_EQ(TPixelFormatTransfer::NearestIndex(p, 3, 20, 0, 0), 1);
+    EXPECT_EQ(TPixelFormatTransfer::NearestIndex(p, 1, 255, 255, 255), 0);
+}
+
+TEST(PictureExport, CanvasBecomesAn8BitBmpWithoutControlColumns)
+{
+    DocEnv e;
+    e.blank(144, 500);
+    e.doc.StitchPlane[10][20] = 5;
+    e.doc.RenderLayer();
+    const QString file = e.path(QStringLiteral("out.bmp"));
+    QString error;
+    ASSERT_TRUE(ExportCanvas(e.doc, file, &error)) << error.toStdString();
+    const QByteArray b = readFile(file);
+    ASSERT_GT(b.size(), 54);
+    EXPECT_EQ(ByteReader(b).u16(28), 8);
+    QImage back(file);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.size(), QSize(144, 500));
+    EXPECT_EQ(back.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(back.pixelIndex(20, 10), 5);
+    EXPECT_EQ(back.pixelIndex(143, 499), 18);
+    EXPECT_EQ(back.color(5), e.palette.GetRgb(5));
+}
