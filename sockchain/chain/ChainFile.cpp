@@ -1,6 +1,7 @@
 #include "ChainFile.h"
 
 #include "ChainMessages.h"
+#include "common/AppPaths.h"
 #include "common/ByteIO.h"
 #include "common/ProfileFile.h"
 
@@ -157,6 +158,11 @@ ChainFileSettings ChainFileSettings::fromProfile(const ProfileFile& profile)
     if (parseKey(profile.readString(profileSection(), profileKey()), key))
         s.key = key;
     return s;
+}
+
+ChainFileSettings ChainFileSettings::fromProgramFolder()
+{
+    return fromProfile(ProfileFile(AppPaths::shippedFile(profileFileName())));
 }
 
 bool ChainFileSettings::parseKey(const QString& hex, std::array<uint8_t, 8>& key)

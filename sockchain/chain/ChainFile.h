@@ -26,6 +26,10 @@ struct ChainFileSettings {
     // Reads the key (16 hexadecimal digits) from a profile; a missing or
     // malformed value leaves the default.
     static ChainFileSettings fromProfile(const ProfileFile& profile);
+    // The settings of the program folder: "ZAraduvidi.ini" below AppPath
+    // (or beside the executable); the default when it has none.
+    static ChainFileSettings fromProgramFolder();
+    static QString profileFileName() { return QStringLiteral("ZAraduvidi.ini"); }
     // Parses 16 hexadecimal digits; false when malformed.
     static bool parseKey(const QString& hex, std::array<uint8_t, 8>& key);
     static QString keyToHex(const std::array<uint8_t, 8>& key);

@@ -117,9 +117,10 @@ QString kindName(ChainWriteKind k)
     return QString();
 }
 
-// The key setting: --key overrides the default.
+// The key setting of the program folder, as the editor uses it; --key overrides it.
 bool settingsFrom(const Options& o, ChainFileSettings& s)
 {
+    s = ChainFileSettings::fromProgramFolder();
     const QString key = o.values.value(QStringLiteral("--key"));
     if (key.isEmpty())
         return true;
