@@ -1,0 +1,249 @@
+#include "CanvasFixture.h"
+#include "ScriptedPrompts.h"
+#include "untundoman.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+struct UndoFixture : DocFixture {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TUndoManager undo{doc};
+    UndoFixture(int w = 10, int h = 4) : DocFixture(w, h)
+    {
+        undo.SetPrompts(&prompts);
+        EXPECT_FALSE(undo.SetUndoFolder(dir.path()).isEmpty());
+        undo.ClearHistory();
+    }
+    // One edit: the snapshot first, then the change (state k = pixel (0, 0)).
+    void change(int k)
+    {
+        undo.SaveUndoState();
+        doc.Canvas.scanLine(0)[0] = uint8_t(k);
+    }
+    int state() const { return doc.Canvas.constScanLine(0)[0]; }
+};
+}
+
+TEST(Undo, WorkedExample)
+{
+    UndoFixture f;
+    f.doc.Canvas.scanLine(0)[0] = 0;   // s0
+    f.change(1);
+    f.change(2);
+    f.change(3);
+    EXPECT_EQ(f.undo.UndoCursor(), 3);
+    EXPECT_EQ(f.undo.UndoTop(), 3);
+
+    ASSERT_TRUE(f.undo.Undo());   // saves 4 = s3, shows s2
+    EXPECT_EQ(f.state(), 2);
+    EXPECT_EQ(f.undo.UndoTop(), 4);
+    EXPECT_EQ(f.undo.UndoCursor(), 2);
+    ASSERT_TRUE(f.undo.Undo());
+    EXPECT_EQ(f.state(), 1);
+    EXPECT_EQ(f.undo.UndoCursor(), 1);
+    ASSERT_TRUE(f.undo.Redo());
+    EXPECT_EQ(f.state(), 2);
+    ASSERT_TRUE(f.undo.Redo());
+    EXPECT_EQ(f.state(), 3);
+    EXPECT_EQ(f.undo.UndoCursor(), 3);
+    EXPECT_FALSE(f.undo.CanRedo());
+    EXPECT_FALSE(f.undo.Redo());
+    EXPECT_EQ(f.state(), 3);
+
+    // A change after an undo ends the redo history.
+    ASSERT_TRUE(f.undo.Undo());
+    EXPECT_EQ(f.state(), 2);
+    f.change(9);
+    EXPECT_FALSE(f.undo.CanRedo());
+    EXPECT_FALSE(f.undo.Redo());
+    ASSERT_TRUE(f.undo.Undo());
+    EXPECT_EQ(f.state(), 2);
+    ASSERT_TRUE(f.undo.Redo());
+    EXPECT_EQ(f.state(), 9);
+    EXPECT_TRUE(f.prompts.calls.empty());
+}
+
+TEST(Undo, TwentyFiveChangesKeepTheLastTwenty)
+{
+    UndoFixture f;
+    for (int k = 1; k <= 25; ++k)
+        f.change(k);
+    EXPECT_EQ(f.undo.UndoTop(), 20);
+    EXPECT_EQ(f.undo.UndoCursor(), 20);
+    int undos = 0;
+    std::vector<int> seen;
+    while (f.undo.Undo()) {
+        ++undos;
+        seen.push_back(f.state());
+    }
+    EXPECT_EQ(undos, 19);
+    EXPECT_EQ(seen.front(), 24);
+    EXPECT_EQ(f.state(), 6);   // the state after the 6th change
+    EXPECT_FALSE(f.undo.CanUndo());
+    for (int n = 1; n <= 20; ++n)
+        EXPECT_TRUE(QFile::exists(f.undo.BitmapFile(n)) && QFile::exists(f.undo.PlanesFile(n))) << n;
+    EXPECT_FALSE(QFile::exists(f.undo.BitmapFile(21)));
+    // Redo walks all the way forward again.
+    int redos = 0;
+    while (f.undo.Redo())
+        ++redos;
+    EXPECT_EQ(redos, 19);
+    EXPECT_EQ(f.state(), 25);
+}
+
+TEST(Undo, EmptyHistory)
+{
+    UndoFixture f;
+    f.doc.Canvas.scanLine(0)[0] = 4;
+    EXPECT_FALSE(f.undo.Undo());   // saves the present as snapshot 1, changes nothing
+    EXPECT_EQ(f.state(), 4);
+    EXPECT_EQ(f.undo.UndoTop(), 1);
+    EXPECT_EQ(f.undo.UndoCursor(), 0);
+    EXPECT_FALSE(f.undo.CanUndo());
+    EXPECT_FALSE(f.undo.Undo());
+    EXPECT_FALSE(f.undo.Redo());
+    f.undo.ClearHistory();
+    EXPECT_FALSE(QFile::exists(f.undo.BitmapFile(1)));
+}
+
+TEST(Undo, RestoresPlanesLayerAndPalette)
+{
+    UndoFixture f;
+    PatternDocument& d = f.doc;
+    d.EditLayer = LayerColors;
+    d.Palette.SetRgb(5, 255, 0, 0);
+    d.Canvas.scanLine(1)[2] = 5;
+    d.StitchPlane[1][2] = uint8_t(d.Index1F) | 128;   // elastic stitch
+    f.undo.SaveUndoState();
+    // The snapshot composed the canvas into the planes: colour replaced, layer bit kept.
+    EXPECT_EQ(d.StitchPlane[1][2], 5 | 128);
+
+    d.EditLayer = LayerOverlap;
+    d.ShownLayer = LayerOverlap;
+    d.Palette.SetRgb(5, 0, 0, 255);
+    d.StitchPlane[1][2] = 7;
+    d.ShuttlePlane[1][2] = 77;
+    d.Canvas.scanLine(1)[2] = 64;
+    ASSERT_TRUE(f.undo.Undo());
+    EXPECT_EQ(d.EditLayer, LayerColors);
+    EXPECT_EQ(d.StitchPlane[1][2], 5 | 128);
+    EXPECT_EQ(d.ShuttlePlane[1][2], 1);
+    EXPECT_EQ(d.Canvas.constScanLine(1)[2], 5);
+    EXPECT_EQ(d.Palette.GetRgb(5), qRgb(255, 0, 0));
+    EXPECT_EQ(d.Canvas.color(5), qRgb(255, 0, 0));
+    ASSERT_TRUE(f.undo.Redo());
+    EXPECT_EQ(d.EditLayer, LayerOverlap);
+    EXPECT_EQ(d.Palette.GetRgb(5), qRgb(0, 0, 255));
+    EXPECT_EQ(d.ShuttlePlane[1][2], 77);
+}
+
+TEST(Undo, UndoAcrossAResizeRestoresTheSize)
+{
+    UndoFixture f(10, 4);
+    f.doc.Canvas.scanLine(3)[9] = 6;
+    f.undo.SaveUndoState();
+    f.doc.ResizeDocument(14, 6, false);
+    ASSERT_EQ(f.doc.Canvas.width(), 30);
+    ASSERT_TRUE(f.undo.Undo());
+    EXPECT_EQ(f.doc.PatternWidth, 10);
+    EXPECT_EQ(f.doc.PatternHeight, 4);
+    EXPECT_EQ(f.doc.Canvas.size(), QSize(26, 4));
+    EXPECT_EQ(f.doc.StitchPlane.size(), 4u);
+    EXPECT_EQ(f.doc.StitchPlane[3].size(), 12u);
+    EXPECT_EQ(f.doc.StitchPlane[3][9], 6);
+    ASSERT_TRUE(f.undo.Redo());
+    EXPECT_EQ(f.doc.Canvas.size(), QSize(30, 6));
+}
+
+TEST(Undo, DamagedSnapshotIsReportedAndThePictureStays)
+{
+    struct Case {
+        const char* what;
+        std::function<void(UndoFixture&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"missing bitmap", [](UndoFixture& f) { QFile::remove(f.undo.BitmapFile(2)); }},
+        {"missing planes", [](UndoFixture& f) { QFile::remove(f.undo.PlanesFile(2)); }},
+        {"short planes", [](UndoFixture& f) { QFile::resize(f.undo.PlanesFile(2), 20); }},
+        {"short bitmap", [](UndoFixture& f) { QFile::resize(f.undo.BitmapFile(2), 1100); }},
+        {"garbage bitmap", [](UndoFixture& f) {
+             QFile b(f.undo.BitmapFile(2));
+             ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+             b.write(QByteArray(2000, 'x'));
+         }},
+    };
+    for (const Case& c : cases) {
+        UndoFixture f;
+        f.change(1);
+        f.change(2);
+        c.damage(f);
+        const QImage before = f.doc.Canvas.copy();
+        const int layer = f.doc.EditLayer;
+        EXPECT_FALSE(f.undo.Undo()) << c.what;
+        EXPECT_EQ(f.doc.Canvas, before) << c.what;
+        EXPECT_EQ(f.doc.EditLayer, layer) << c.what;
+        EXPECT_EQ(f.doc.PatternWidth, 10) << c.what;
+        ASSERT_EQ(f.prompts.messages().size(), 1) << c.what;
+        EXPECT_TRUE(f.prompts.calls.back().text.contains(QString::fromUtf8("撤消文件"))) << c.what;
+        // Trying again reports again and still changes nothing; redo returns to the present.
+        EXPECT_FALSE(f.undo.Undo()) << c.what;
+        EXPECT_EQ(f.doc.Canvas, before) << c.what;
+        EXPECT_FALSE(f.undo.CanRedo()) << c.what;
+    }
+}
+
+TEST(Undo, UnwritableFolderTurnsSnapshotsOff)
+{
+    // The program folder is a file: the snapshot folder cannot exist.
+    DocFixture d(10, 4);
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath("file");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    ScriptedPrompts prompts;
+    TUndoManager undo(d.doc);
+    undo.SetPrompts(&prompts);
+    EXPECT_TRUE(undo.SetUndoFolder(notAFolder).isEmpty());
+    EXPECT_EQ(prompts.calls.back().text, QStringLiteral("can not create TempFile"));
+    EXPECT_FALSE(undo.SaveUndoState());
+    EXPECT_FALSE(undo.CanUndo());
+
+    // The folder disappears during the session and a file takes its place.
+    UndoFixture f;
+    f.change(1);
+    const QString folder = f.undo.UndoFolder();
+    QDir(folder).removeRecursively();
+    QFile(folder).open(QIODevice::WriteOnly);
+    f.change(2);   // the edit happens, the snapshot does not
+    EXPECT_EQ(f.state(), 2);
+    EXPECT_FALSE(f.undo.SnapshotsEnabled());
+    ASSERT_EQ(f.prompts.messages().size(), 1);
+    f.change(3);
+    EXPECT_EQ(f.prompts.messages().size(), 1);   // said once
+    EXPECT_EQ(f.state(), 3);
+}
+
+TEST(Undo, SnapshotIsAStandardBmp)
+{
+    QImage img = blankBitmap(7, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            img.scanLine(y)[x] = uint8_t(x * 30 + y);
+    img.setColor(7, qRgb(1, 2, 3));
+    const QByteArray bmp = TUndoManager::EncodeBmp(img);
+    EXPECT_EQ(bmp.size(), 14 + 40 + 1024 + 8 * 3);
+    QString why;
+    const QImage back = TUndoManager::DecodeBmp(bmp, &why);
+    ASSERT_FALSE(back.isNull()) << why.toStdString();
+    EXPECT_EQ(back, img);
+    const QImage viaQt = QImage::fromData(bmp, "BMP");
+    ASSERT_FALSE(viaQt.isNull());
+    EXPECT_EQ(viaQt.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(viaQt.constScanLine(2)[6], 182);
+    EXPECT_EQ(viaQt.color(7), qRgb(1, 2, 3));
+    EXPECT_TRUE(TUndoManager::DecodeBmp(bmp.left(bmp.size() - 1), &why).isNull());
+}
