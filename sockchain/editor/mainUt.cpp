@@ -104,6 +104,7 @@ TfrmMain::TfrmMain(Prompts* prompts, const QString& appDir, QWidget* parent) : Q
         m_ownPrompts.reset(qt);
         m_prompts = qt;
     }
+    m_ownFolder = !appDir.isEmpty();
     m_appDir = appDir.isEmpty() ? AppPaths::appPath() : appDir;
     if (!m_appDir.endsWith(QLatin1Char('/')))
         m_appDir += QLatin1Char('/');
@@ -118,10 +119,7 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::startUp()
 {
     // 1. Language and translations from the program folder.
-    const QString ini = QFileInfo::exists(m_appDir + ChainTranslate::fileName())
-                            ? m_appDir + ChainTranslate::fileName()
-                            : AppPaths::join(AppPaths::executableDir(), ChainTranslate::fileName());
-    m_profile.load(ini);
+    m_profile.load(shippedFile(ChainTranslate::fileName()));
     m_english = ChainTranslate::englishUi(m_profile);
     m_msg = ChainMessages(m_english);
     if (auto* qt = dynamic_cast<QtPrompts*>(m_prompts))
@@ -141,10 +139,7 @@ void TfrmMain::startUp()
 
     // 3. Valve names. Without them the window still works; the names stay
     // empty and the status bar says why.
-    QString cfg = m_appDir + ValveNames::defaultFileName();
-    if (!QFileInfo::exists(cfg))
-        cfg = AppPaths::join(AppPaths::executableDir(), ValveNames::defaultFileName());
-    loadValveNames(cfg, true);
+    loadValveNames(shippedFile(ValveNames::defaultFileName()), true);
 
     // 4. Initial model and cursors.
     m_prog.initialise();
@@ -166,6 +161,13 @@ void TfrmMain::startUp()
     showAction(0, true);
     refreshUsedMarks();
     m_prog.SavedFlag = true;
+}
+
+QString TfrmMain::shippedFile(const QString& name) const
+{
+    // A folder given by the caller is the only place looked at; otherwise a
+    // user's own copy wins over the one shipped beside the executable.
+    return m_ownFolder ? m_appDir + name : AppPaths::shippedFile(name);
 }
 
 void TfrmMain::refreshTitle()

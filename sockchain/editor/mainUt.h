@@ -119,6 +119,7 @@ private:
     QLabel* newLabel(const QString& text, const QString& name = QString());
     QSpinBox* newSpin(const QString& name, int min, int max, int value = 0);
     void startUp();
+    QString shippedFile(const QString& name) const;
     void afterOpen();
     void rebuildStepList(int rows);
     void putStepRow(int row);
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<Prompts> m_ownPrompts;
     Prompts* m_prompts = nullptr;
     QString m_appDir;
+    bool m_ownFolder = false;
     ProfileFile m_profile;
     bool m_english = false;
     ChainMessages m_msg;

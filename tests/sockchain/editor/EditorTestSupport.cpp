@@ -31,6 +31,27 @@ TfrmMain& EditorFixture::open()
     return *win;
 }
 
+ChainProgram EditorFixture::sample(int steps)
+{
+    ChainProgram p;
+    p.initialise();
+    for (int i = 0; i < steps; ++i) {
+        p.insertStep(i + 1, uint8_t(i % 20));
+        ChainStep& s = p.steps[size_t(i)];
+        s.setAction(uint8_t(i % 40 + 1));
+        s.setSize(uint16_t(10 + i));
+        s.setSpeed(100);
+    }
+    return p;
+}
+
+QString EditorFixture::writeChain(const QString& name, const ChainProgram& p, ChainWriteKind kind) const
+{
+    QString error;
+    EXPECT_TRUE(ChainFile::write(path(name), p, kind, &error)) << error.toStdString();
+    return path(name);
+}
+
 void onNextDialog(const std::function<void(QDialog*)>& answer, const std::function<void()>& action)
 {
     bool seen = false;

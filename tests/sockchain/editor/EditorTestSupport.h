@@ -2,6 +2,8 @@
 // Shared set-up of the chain editor tests: one QApplication for the run, a
 // scratch program folder per test, and helpers that answer modal dialogs.
 #include "common/ScriptedPrompts.h"
+#include "common/widgets/Cell.h"
+#include "sockchain/chain/ChainFile.h"
 #include "sockchain/editor/mainUt.h"
 
 #include <QApplication>
@@ -38,6 +40,10 @@ struct EditorFixture : ::testing::Test {
     // A valve-names file with "阀N" / "ValveN" names.
     void writeValveNames() const;
     TfrmMain& open();
+    // A program of `steps` valid steps (part code i % 20, action i % 40 + 1,
+    // size 10 + i, speed 100) written as `name` in the given kind.
+    static ChainProgram sample(int steps);
+    QString writeChain(const QString& name, const ChainProgram& p, ChainWriteKind kind) const;
     template <class T> T* find(const QString& name) const { return win->findChild<T*>(name); }
 };
 
