@@ -1,9 +1,367 @@
+// socktool pattern: the pattern editor's files from the command line.
+// JSON on standard output, messages on standard error.
+// Exit status: 0 success, 1 a check refused the save, 2 usage or file error.
 #include "SockTool.h"
+
+#include "AppPaths.h"
+#include "DocumentPrompts.h"
+#include "PaintMessages.h"
+#include "PatternDocument.h"
+#include "PatternFile.h"
+#include "PatternJson.h"
+#include "PictureFile.h"
+#include "ProfileFile.h"
+#include "SaveChecks.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSet>
 
 #include <cstdio>
 
-int socktool::runPattern(const QStringList&)
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitRefused = 1;
+constexpr int ExitError = 2;
+// socktool speaks English.
+constexpr bool kEnglish = true;
+
+const char* kUsage =
+    "usage: socktool pattern new --width W --height H [--machine 6|7] OUT.cdf|OUT.hly\n"
+    "       socktool pattern import PICTURE OUT [--colors N] [--center] [--yes]\n"
+    "       socktool pattern export PATTERN OUT.bmp [--layer 0..5]\n"
+    "       socktool pattern dump PATTERN\n"
+    "       socktool pattern load JSON OUT [--yes]\n"
+    "       socktool pattern check PATTERN\n";
+
+void printErr(const QString& text) { std::fputs(qPrintable(text + QLatin1Char('\n')), stderr); }
+
+int error(const QString& text)
 {
-    std::fputs("socktool pattern: not available yet\n", stderr);
-    return 2;
+    printErr(text);
+    return ExitError;
+}
+
+int usage()
+{
+    std::fputs(kUsage, stderr);
+    return ExitError;
+}
+
+void printJson(const QJsonObject& json)
+{
+    // One line: dumps hold long hexadecimal rows; pipe through jq to read them.
+    const QByteArray out = QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+}
+
+struct Options {
+    QStringList positional;
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+    QString bad;
+
+    Options(const QStringList& args, const QStringList& valued, const QStringList& switches)
+    {
+        for (int i = 0; i < args.size(); ++i) {
+            const QString& a = args.at(i);
+            if (!a.startsWith(QLatin1String("--")))
+                positional << a;
+            else if (valued.contains(a) && i + 1 < args.size())
+                values.insert(a, args.at(++i));
+            else if (switches.contains(a))
+                flags.insert(a);
+            else if (bad.isEmpty())
+                bad = a;
+        }
+    }
+    bool has(const char* flag) const { return flags.contains(QLatin1String(flag)); }
+};
+
+bool parseInt(const QString& text, int lo, int hi, int& out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+// Answers the document's questions the way the command line asks for, and
+// writes every notice and question to standard error.
+class ToolPrompts : public Prompts {
+public:
+    bool center = false;
+    bool yes = false;
+    int colors = 10;
+    bool refused = false;   // a save check stopped the save
+
+    Answer ask(const QString&, const QString& text, Buttons, Icon) override
+    {
+        if (text == PaintText(PaintMsg::NotA256Bitmap, kEnglish))
+            return Answer::Yes;
+        if (text == PaintText(PaintMsg::NarrowPicture, kEnglish))
+            return center ? Answer::Yes : Answer::No;
+        // The row check (and anything else): Yes only when the user said so.
+        printErr(text + (yes ? QStringLiteral(" -> yes (--yes)") : QStringLiteral(" -> no (use --yes to save anyway)")));
+        if (!yes)
+            refused = true;
+        return yes ? Answer::Yes : Answer::No;
+    }
+    void message(const QString&, const QString& text, Icon) override
+    {
+        printErr(text.trimmed());
+        if (text == PaintText(PaintMsg::IllegalColor, kEnglish))
+            refused = true;
+    }
+    QString openFileName(const QString&, const QString&, const QString&, QString*) override { return QString(); }
+    QString saveFileName(const QString&, const QString&, const QString&, QString*) override { return QString(); }
+    QString folderName(const QString&, const QString&) override { return QString(); }
+    std::optional<QColor> chooseColor(const QColor&, const QString&) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont&, const QString&) override { return std::nullopt; }
+    int chooseOption(const QString&, const QString&, const QStringList&, int) override { return -1; }   // plain conversion
+    std::optional<int> askInteger(const QString&, const QString&, int, int, int) override { return colors; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+
+// One document with its palette, as the editor has it after start-up.
+struct Context {
+    TPaletteManager palette;
+    TColorManager colors;
+    PatternDocument doc{palette, colors};
+    ProfileFile config;
+    ToolPrompts tool;
+    DocumentPrompts prompts{tool};
+
+    Context()
+    {
+        // The feeder colours of the program folder's config.ini; socktool never writes it.
+        config.load(AppPaths::shippedFile(QStringLiteral("config.ini")));
+        doc.SetEnglishInterface(kEnglish);
+        doc.ApplyFixedColors(config);
+    }
+
+    bool open(const QString& path, QString* why)
+    {
+        doc.ClearHeaderData();
+        return OpenPatternDocument(doc, path, config, why);
+    }
+
+    // The save with its checks; the exit status of the attempt.
+    int save(const QString& out)
+    {
+        tool.refused = false;
+        QString why;
+        if (WritePatternFile(doc, out, prompts, &why))
+            return ExitOk;
+        return tool.refused ? ExitRefused : ExitError;
+    }
+};
+
+bool isPatternName(const QString& path)
+{
+    const QString lower = QFileInfo(path).fileName().toLower();
+    return lower.endsWith(QLatin1String(".cdf")) || lower.endsWith(QLatin1String(".hly"));
+}
+
+QJsonObject summary(const PatternDocument& doc, const QString& file)
+{
+    return QJsonObject{{QStringLiteral("file"), file},
+                       {QStringLiteral("width"), doc.PatternWidth},
+                       {QStringLiteral("height"), doc.PatternHeight},
+                       {QStringLiteral("machineType"), doc.MachineType},
+                       {QStringLiteral("bytes"), int(QFileInfo(file).size())}};
+}
+
+int patternNew(const QStringList& args)
+{
+    const Options o(args, {"--width", "--height", "--machine"}, {});
+    int w = 0, h = 0, machine = 7;
+    if (!o.bad.isEmpty() || o.positional.size() != 1 || !parseInt(o.values.value(QStringLiteral("--width")), 1, 5000, w)
+        || !parseInt(o.values.value(QStringLiteral("--height")), 1, 5000, h)
+        || (o.values.contains(QStringLiteral("--machine"))
+            && !parseInt(o.values.value(QStringLiteral("--machine")), 6, 7, machine)))
+        return usage();
+    const QString out = o.positional.at(0);
+    if (!isPatternName(out))
+        return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
+    Context c;
+    c.doc.MachineType = machine;
+    c.doc.SetMachineIndices(machine);
+    c.doc.BuildIndexNames();
+    c.doc.ClearHeaderData();
+    c.doc.ApplyFixedColors(c.config);
+    c.doc.PatternWidth = w;
+    c.doc.PatternHeight = h;
+    c.doc.CreateBlankDocument();
+    const int status = c.save(out);
+    if (status == ExitOk)
+        printJson(summary(c.doc, out));
+    return status;
+}
+
+int patternImport(const QStringList& args)
+{
+    const Options o(args, {"--colors"}, {"--center", "--yes"});
+    int colours = 10;
+    if (!o.bad.isEmpty() || o.positional.size() != 2
+        || (o.values.contains(QStringLiteral("--colors")) && !parseInt(o.values.value(QStringLiteral("--colors")), 1, 256, colours)))
+        return usage();
+    const QString picture = o.positional.at(0), out = o.positional.at(1);
+    if (!isPatternName(out))
+        return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
+    Context c;
+    c.tool.center = o.has("--center");
+    c.tool.yes = o.has("--yes");
+    c.tool.colors = colours;
+    if (!ImportPicture(c.doc, picture, c.prompts, nullptr))
+        return ExitError;   // the reason is on standard error already
+    const bool converted = c.doc.CurrentFileName.isEmpty();
+    const int status = c.save(out);
+    if (status != ExitOk)
+        return status;
+    QJsonObject json = summary(c.doc, out);
+    json.insert(QStringLiteral("picture"), picture);
+    json.insert(QStringLiteral("converted"), converted);
+    json.insert(QStringLiteral("twoColorPicture"), c.doc.TwoColorPicture);
+    json.insert(QStringLiteral("editLayer"), c.doc.EditLayer);
+    printJson(json);
+    return ExitOk;
+}
+
+int patternExport(const QStringList& args)
+{
+    const Options o(args, {"--layer"}, {});
+    int layer = 0;
+    if (!o.bad.isEmpty() || o.positional.size() != 2
+        || (o.values.contains(QStringLiteral("--layer")) && !parseInt(o.values.value(QStringLiteral("--layer")), 0, 5, layer)))
+        return usage();
+    Context c;
+    QString why;
+    if (!c.open(o.positional.at(0), &why))
+        return error(QStringLiteral("%1: %2").arg(o.positional.at(0), why));
+    c.doc.EditLayer = layer;
+    c.doc.RenderLayer();
+    const QString out = o.positional.at(1);
+    if (!ExportCanvas(c.doc, out, &why))
+        return error(why);
+    QJsonObject json = summary(c.doc, out);
+    json.insert(QStringLiteral("layer"), layer);
+    printJson(json);
+    return ExitOk;
+}
+
+int patternDump(const QStringList& args)
+{
+    const Options o(args, {}, {});
+    if (!o.bad.isEmpty() || o.positional.size() != 1)
+        return usage();
+    Context c;
+    QString why;
+    const QString path = o.positional.at(0);
+    if (!c.open(path, &why))
+        return error(QStringLiteral("%1: %2").arg(path, why));
+    QJsonObject json = patternjson::toJson(c.doc);
+    json.insert(QStringLiteral("file"), path);
+    printJson(json);
+    return ExitOk;
+}
+
+int patternLoad(const QStringList& args)
+{
+    const Options o(args, {}, {"--yes"});
+    if (!o.bad.isEmpty() || o.positional.size() != 2)
+        return usage();
+    const QString in = o.positional.at(0), out = o.positional.at(1);
+    if (!isPatternName(out))
+        return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
+    QFile f(in);
+    if (!f.open(QIODevice::ReadOnly))
+        return error(QStringLiteral("Cannot read %1: %2").arg(in, f.errorString()));
+    QJsonParseError perr;
+    const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &perr);
+    if (json.isNull() || !json.isObject())
+        return error(QStringLiteral("%1 is not a pattern in JSON: %2").arg(in, perr.errorString()));
+    Context c;
+    c.tool.yes = o.has("--yes");
+    if (json.object().value(QStringLiteral("machineType")).toInt() == 6) {
+        // Default colours of a 6F machine for whatever the JSON leaves out.
+        c.doc.MachineType = 6;
+        c.doc.SetMachineIndices(6);
+        c.doc.ApplyFixedColors(c.config);
+    }
+    PatternData data = c.doc;
+    QString why;
+    if (!patternjson::fromJson(json.object(), data, &why))
+        return error(QStringLiteral("%1: %2").arg(in, why));
+    // Taken over like a pattern file that was just read.
+    c.doc.TakeData(std::move(data));
+    c.palette.BeginUpdate();
+    for (int i = 0; i < 8; ++i)
+        c.palette.SetRgb(24 + i, c.doc.BlendColors[size_t(i)]);
+    c.palette.EndUpdate();
+    c.doc.PatternFileJustRead = true;
+    c.doc.ApplyFixedColors(c.config);
+    c.doc.CreateBlankDocument();
+    const int status = c.save(out);
+    if (status == ExitOk)
+        printJson(summary(c.doc, out));
+    return status;
+}
+
+int patternCheck(const QStringList& args)
+{
+    const Options o(args, {}, {});
+    if (!o.bad.isEmpty() || o.positional.size() != 1)
+        return usage();
+    Context c;
+    QString why;
+    const QString path = o.positional.at(0);
+    if (!c.open(path, &why))
+        return error(QStringLiteral("%1: %2").arg(path, why));
+    const bool legal = CheckLegalColors(c.doc);
+    const RowCheckResult rows = CheckRows(c.doc);
+    QJsonObject json{{QStringLiteral("file"), path}, {QStringLiteral("legalColors"), legal}};
+    if (!legal)
+        printErr(PaintText(PaintMsg::IllegalColor, kEnglish).trimmed());
+    if (rows.Row >= 0) {
+        const QString text = RowCheckText(rows.Row, rows.Kind, kEnglish);
+        printErr(text);
+        json.insert(QStringLiteral("rowCheck"), QJsonObject{{QStringLiteral("row"), rows.Row},
+                                                            {QStringLiteral("kind"), rows.Kind},
+                                                            {QStringLiteral("message"), text}});
+    } else {
+        json.insert(QStringLiteral("rowCheck"), QJsonValue::Null);
+    }
+    printJson(json);
+    return legal && rows.Row < 0 ? ExitOk : ExitRefused;
+}
+
+} // namespace
+
+int socktool::runPattern(const QStringList& args)
+{
+    if (args.isEmpty())
+        return usage();
+    QStringList rest = args;
+    const QString command = rest.takeFirst();
+    if (command == QLatin1String("new"))
+        return patternNew(rest);
+    if (command == QLatin1String("import"))
+        return patternImport(rest);
+    if (command == QLatin1String("export"))
+        return patternExport(rest);
+    if (command == QLatin1String("dump"))
+        return patternDump(rest);
+    if (command == QLatin1String("load"))
+        return patternLoad(rest);
+    if (command == QLatin1String("check"))
+        return patternCheck(rest);
+    return usage();
 }

@@ -1,0 +1,322 @@
+// socktool pattern, run end to end as a user would.
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolResult {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+ToolResult socktool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(SOCKTOOL_PATH), QStringList{QStringLiteral("pattern")} + args);
+    ToolResult r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+int at(const QByteArray& b, int i) { return uint8_t(b.at(i)); }
+
+class SocktoolPattern : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // A blank pattern dumped to JSON, ready to be edited and loaded again.
+    QJsonObject blankJson(int w, int h)
+    {
+        const QString file = path("blank.cdf");
+        EXPECT_EQ(socktool({"new", "--width", QString::number(w), "--height", QString::number(h), file}).exitCode, 0);
+        const ToolResult dump = socktool({"dump", file});
+        EXPECT_EQ(dump.exitCode, 0);
+        return dump.json();
+    }
+
+    ToolResult load(const QJsonObject& json, const QString& out, bool yes = false)
+    {
+        const QString in = path("in.json");
+        EXPECT_TRUE(writeBytes(in, QJsonDocument(json).toJson()));
+        QStringList args{"load", in, out};
+        if (yes)
+            args << "--yes";
+        return socktool(args);
+    }
+};
+
+// Sets needle x of a hexadecimal plane row.
+QString withByte(QString row, int x, int value)
+{
+    row.replace(2 * x, 2, QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')));
+    return row;
+}
+}
+
+TEST_F(SocktoolPattern, NewWritesTheHeaderOfA144x500Pattern)
+{
+    const QString file = path("new.cdf");
+    const ToolResult r = socktool({"new", "--width", "144", "--height", "500", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.json().value("width").toInt(), 144);
+    const QByteArray b = fileBytes(file);
+    ASSERT_EQ(b.size(), 768 + 2 * 73000);
+    EXPECT_EQ(at(b, 4), 0x28);
+    EXPECT_EQ(at(b, 5), 0x1D);
+    EXPECT_EQ(at(b, 6), 0x01);
+    EXPECT_EQ(at(b, 96), 0x28);
+    EXPECT_EQ(at(b, 97), 0x20);
+    EXPECT_EQ(at(b, 98), 0x01);
+    EXPECT_EQ(at(b, 28), 7);
+
+    const QString six = path("six.hly");
+    ASSERT_EQ(socktool({"new", "--width", "10", "--height", "3", "--machine", "6", six}).exitCode, 0);
+    const QByteArray s = fileBytes(six);
+    EXPECT_EQ(at(s, 28), 6);
+    EXPECT_EQ(at(s, 298), 0);     // "R1" (0, 128, 255) at the 6F position
+    EXPECT_EQ(at(s, 299), 128);
+    EXPECT_EQ(at(s, 300), 255);
+    EXPECT_EQ(at(s, 362), 64);    // heel colour right after the main-shuttle colours
+    EXPECT_EQ(at(s, 768), 15);    // "1F" stitches are code 15 on 6F
+}
+
+TEST_F(SocktoolPattern, DumpAndLoadRoundTripByteForByte)
+{
+    const QJsonObject json = blankJson(20, 4);
+    EXPECT_EQ(json.value("machineType").toInt(), 7);
+    EXPECT_EQ(json.value("roundsTable").toArray().size(), 10);
+    EXPECT_EQ(json.value("blendColorCodes").toArray().size(), 8);
+    EXPECT_EQ(json.value("mainShuttleConfig").toArray().size(), 7);
+    EXPECT_EQ(json.value("colors").toObject().value("feeders").toArray().size(), 18);
+    EXPECT_EQ(json.value("colors").toObject().value("R1").toArray(), (QJsonArray{0, 128, 255}));
+    EXPECT_TRUE(json.value("shuttlePlanePresent").toBool());
+    const QJsonArray rows = json.value("stitchPlane").toArray();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(0).toString(), QString(QStringLiteral("12")).repeated(20) + QStringLiteral("0000"));
+    // No main shuttle configured: the save kept only the heel bits of the new pattern's 1s.
+    EXPECT_EQ(json.value("shuttlePlane").toArray().at(3).toString(),
+              QString(QStringLiteral("00")).repeated(20) + QStringLiteral("0000"));
+
+    QJsonObject edited = json;
+    QJsonArray stitch = rows;
+    stitch[1] = withByte(withByte(stitch[1].toString(), 3, 0x85), 20, 0x81);   // elastic + code 5, control flags
+    edited["stitchPlane"] = stitch;
+    QJsonArray config = edited["mainShuttleConfig"].toArray();
+    config[0] = QJsonArray{3, 1};
+    edited["mainShuttleConfig"] = config;
+    edited["heelParams"] = QJsonArray{1, 2, 3, 4, 5, 6, 7, 8};
+    const QString first = path("first.hly");
+    const ToolResult loaded = load(edited, first);
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
+    const ToolResult again = socktool({"dump", first});
+    QJsonObject second = again.json();
+    second.remove("file");
+    edited.remove("file");
+    EXPECT_EQ(second, edited);
+    const QString copy = path("copy.hly");
+    ASSERT_EQ(load(second, copy).exitCode, 0);
+    QByteArray a = fileBytes(first), b = fileBytes(copy);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(a.mid(22), b.mid(22));   // all but the name field
+}
+
+TEST_F(SocktoolPattern, ElasticFileDumpsAsAPattern)
+{
+    QByteArray els(38, '\0');
+    const char head[] = {0x48, 0x4C, char(0xFF), char(0xFF), 6, 0, 0, 0};
+    els.replace(0, 8, QByteArray(head, 8));
+    els[22] = 3;
+    els[24] = 2;
+    els[28] = 7;
+    els[30] = char(0xEC);
+    const char data[] = {0x12, char(0x92), 0x12, 0x12, 0x12, 0x12};
+    els.replace(32, 6, QByteArray(data, 6));
+    const QString file = path("three.els");
+    ASSERT_TRUE(writeBytes(file, els));
+    const ToolResult r = socktool({"dump", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject json = r.json();
+    EXPECT_EQ(json.value("width").toInt(), 3);
+    EXPECT_EQ(json.value("height").toInt(), 2);
+    EXPECT_EQ(json.value("stitchPlane").toArray(), (QJsonArray{"1292120000", "1212120000"}));
+}
+
+TEST_F(SocktoolPattern, RowCheckStopsLoadAndCheckUnlessYes)
+{
+    QJsonObject json = blankJson(40, 6);
+    QJsonArray stitch = json.value("stitchPlane").toArray();
+    stitch[3] = withByte(withByte(stitch[3].toString(), 10, 0), 30, 1);   // same feeder 20 needles apart
+    json["stitchPlane"] = stitch;
+    const QString out = path("rows.cdf");
+    const ToolResult refused = load(json, out);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("3 line distance is less than 20，,continue to save？")));
+    EXPECT_FALSE(QFileInfo::exists(out));
+    ASSERT_EQ(load(json, out, true).exitCode, 0);
+
+    const ToolResult check = socktool({"check", out});
+    EXPECT_EQ(check.exitCode, 1);
+    const QJsonObject row = check.json().value("rowCheck").toObject();
+    EXPECT_EQ(row.value("row").toInt(), 3);
+    EXPECT_EQ(row.value("kind").toInt(), 1);
+    EXPECT_TRUE(check.json().value("legalColors").toBool());
+
+    const ToolResult clean = socktool({"check", path("blank.cdf")});
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_TRUE(clean.json().value("rowCheck").isNull());
+}
+
+TEST_F(SocktoolPattern, ImportOfPicturesFromOtherPrograms)
+{
+    // 8-bit palette picture, narrower than 144 needles.
+    QImage eight(24, 5, QImage::Format_Indexed8);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, i, 255 - i);
+    eight.setColorTable(table);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 24; ++x)
+            eight.setPixel(x, y, uint(18 + (x / 6)));   // 18..21, far apart enough for the row check
+    ASSERT_TRUE(eight.save(path("eight.bmp"), "BMP"));
+    const ToolResult r8 = socktool({"import", path("eight.bmp"), path("eight.cdf"), "--center"});
+    ASSERT_EQ(r8.exitCode, 0) << r8.err.toStdString();
+    EXPECT_EQ(r8.json().value("width").toInt(), 144);
+    EXPECT_FALSE(r8.json().value("converted").toBool());
+    const QJsonObject d8 = socktool({"dump", path("eight.cdf")}).json();
+    const QString row = d8.value("stitchPlane").toArray().at(0).toString();
+    EXPECT_EQ(row.mid(2 * 60, 4), QStringLiteral("1212"));   // margin left of x0 = 60
+    EXPECT_EQ(row.mid(2 * 66, 4), QStringLiteral("1313"));
+    EXPECT_EQ(d8.value("shuttlePlane").toArray().at(0).toString().left(4), QStringLiteral("0000"));
+
+    // 24-bit picture: converted with the colour count.
+    QImage rgb(30, 10, QImage::Format_RGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x)
+            rgb.setPixel(x, y, qRgb(x * 8, y * 25, 128));
+    ASSERT_TRUE(rgb.save(path("rgb.bmp"), "BMP"));
+    const ToolResult r24 = socktool({"import", path("rgb.bmp"), path("rgb.hly"), "--colors", "4", "--yes"});
+    ASSERT_EQ(r24.exitCode, 0) << r24.err.toStdString();
+    EXPECT_TRUE(r24.json().value("converted").toBool());
+    EXPECT_EQ(r24.json().value("width").toInt(), 30);
+    for (const QJsonValue& v : socktool({"dump", path("rgb.hly")}).json().value("stitchPlane").toArray())
+        for (int x = 0; x < 30; ++x)
+            EXPECT_LT(v.toString().mid(2 * x, 2).toInt(nullptr, 16), 4);
+
+    // A JPEG photograph.
+    QImage photo(50, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            photo.setPixel(x, y, qRgb(x * 5, 255 - y * 6, (x * y) & 255));
+    ASSERT_TRUE(photo.save(path("photo.jpg"), "JPG"));
+    const ToolResult rj = socktool({"import", path("photo.jpg"), path("photo.cdf"), "--yes"});
+    ASSERT_EQ(rj.exitCode, 0) << rj.err.toStdString();
+    EXPECT_EQ(rj.json().value("height").toInt(), 40);
+}
+
+TEST_F(SocktoolPattern, ImportStopsOnIllegalColoursAndRowChecks)
+{
+    QImage img(30, 2, QImage::Format_Indexed8);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, 0, 0);
+    img.setColorTable(table);
+    img.fill(18);
+    img.setPixel(2, 0, 3);
+    img.setPixel(5, 0, 4);       // 2C shades 3 and 4 close together
+    img.setPixel(10, 1, 200);    // an index that is no colour code
+    ASSERT_TRUE(img.save(path("illegal.bmp"), "BMP"));
+    const ToolResult bad = socktool({"import", path("illegal.bmp"), path("illegal.cdf"), "--yes"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("have illegal color")));
+    EXPECT_FALSE(QFileInfo::exists(path("illegal.cdf")));
+
+    img.setPixel(10, 1, 18);
+    ASSERT_TRUE(img.save(path("rows.bmp"), "BMP"));
+    const ToolResult rows = socktool({"import", path("rows.bmp"), path("rows.cdf")});
+    EXPECT_EQ(rows.exitCode, 1);
+    EXPECT_TRUE(rows.err.contains(QStringLiteral("0 line distance is less than 20")));
+    EXPECT_FALSE(QFileInfo::exists(path("rows.cdf")));
+    EXPECT_EQ(socktool({"import", path("rows.bmp"), path("rows.cdf"), "--yes"}).exitCode, 0);
+}
+
+TEST_F(SocktoolPattern, ExportWritesOneLayerAs8BitBmp)
+{
+    QJsonObject json = blankJson(16, 3);
+    QJsonArray stitch = json.value("stitchPlane").toArray();
+    stitch[1] = withByte(stitch[1].toString(), 4, 0x92);   // elastic
+    json["stitchPlane"] = stitch;
+    ASSERT_EQ(load(json, path("el.cdf")).exitCode, 0);
+    const ToolResult r = socktool({"export", path("el.cdf"), path("el.bmp"), "--layer", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray b = fileBytes(path("el.bmp"));
+    ASSERT_GT(b.size(), 30);
+    EXPECT_EQ(at(b, 28), 8);
+    QImage img(path("el.bmp"));
+    EXPECT_EQ(img.size(), QSize(16, 3));
+    EXPECT_EQ(img.pixelIndex(4, 1), 128);
+    EXPECT_EQ(img.pixelIndex(3, 1), 18);
+}
+
+TEST_F(SocktoolPattern, BadInputAndUsageGiveExitTwo)
+{
+    const QString valid = path("v.cdf");
+    ASSERT_EQ(socktool({"new", "--width", "8", "--height", "8", valid}).exitCode, 0);
+    ASSERT_TRUE(writeBytes(path("cut.cdf"), fileBytes(valid).left(900)));
+    ASSERT_TRUE(writeBytes(path("empty.hly"), QByteArray()));
+    ASSERT_TRUE(writeBytes(path("junk.els"), QByteArray("HL")));
+    ASSERT_TRUE(writeBytes(path("junk.bmp"), QByteArray("BM not really a bitmap")));
+    ASSERT_TRUE(writeBytes(path("junk.jpg"), QByteArray("\xFF\xD8 broken", 9)));
+    ASSERT_TRUE(writeBytes(path("bad.json"), QByteArray("{\"width\": 3}")));
+    const QList<QStringList> cases = {
+        {"dump", path("cut.cdf")},
+        {"dump", path("empty.hly")},
+        {"dump", path("junk.els")},
+        {"check", path("missing.cdf")},
+        {"export", path("cut.cdf"), path("x.bmp")},
+        {"import", path("junk.bmp"), path("x.cdf")},
+        {"import", path("junk.jpg"), path("x.cdf"), "--yes"},
+        {"load", path("bad.json"), path("x.cdf")},
+        {"new", "--width", "0", "--height", "5", path("x.cdf")},
+        {"new", "--width", "5", "--height", "5", path("x.txt")},
+        {"new", "--width", "5", "--height", "5", "--machine", "8", path("x.cdf")},
+        {"export", valid, path("x.bmp"), "--layer", "6"},
+        {"frobnicate"},
+        {},
+    };
+    for (const QStringList& args : cases) {
+        const ToolResult r = socktool(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.trimmed().isEmpty()) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("x.cdf")));
+    EXPECT_FALSE(QFileInfo::exists(path("x.bmp")));
+}
