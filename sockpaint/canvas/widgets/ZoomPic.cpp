@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -248,9 +249,11 @@ void TZoomImage::Render()
     emit rendered();
 }
 
-// Rebuilds the part of ViewBuffer that shows `cells`: the stretched pixels,
-// then grid and marks over the same pixels. Only visible cells are touched,
-// so the cost follows the view's size, never the document's.
+// Rebuilds the part of ViewBuffer that shows `cells`: the stretched pixels
+// with the grid, then the layer marks. Only visible cells are touched, so
+// the cost follows the view's size, never the document's. Each cell owns the
+// grid pixels of its top and left edge, so any cell rectangle can be redone
+// on its own.
 void TZoomImage::renderCells(const QRect& cellsIn)
 {
     const QImage* canvas = Canvas();
@@ -265,86 +268,81 @@ void TZoomImage::renderCells(const QRect& cellsIn)
         table[size_t(i)] = ct[i] | 0xff000000u;
 
     const int z = m_zoom;
-    const int x0 = (cells.left() - m_origin.x()) * z;
     const int bufW = m_viewBuffer.width();
     const int bufH = m_viewBuffer.height();
+    const int x0 = (cells.left() - m_origin.x()) * z;
     const int rowPixels = std::min(cells.width() * z, bufW - x0);
     if (rowPixels <= 0)
         return;
+    uchar* const bits = m_viewBuffer.bits();
+    const qsizetype stride = m_viewBuffer.bytesPerLine();
+    auto bufLine = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + stride * y); };
+
+    // Grid: the vertical line pixels of this rectangle (offset from x0,
+    // colour); tenth lines take MajorGridColor over the stitch columns only.
+    const bool grid = m_showGrid && z > 3;
+    std::vector<std::pair<int, QRgb>> vlines;
+    int patternWidth = canvas->width() - 16;
+    if (m_ctx)
+        patternWidth = m_ctx->Document().PatternWidth;
+    const int stitchEnd = (patternWidth - m_origin.x()) * z;   // first pixel right of the stitch columns
+    const QRgb silver = kSilver.rgb();
+    const QRgb major = m_majorGridColor.rgb();
+    if (grid) {
+        const int quarter = patternWidth > 0 ? patternWidth / 4 : 0;
+        for (int j = cells.left(); j <= cells.right(); ++j) {
+            const int x = (j - m_origin.x()) * z;
+            if (x - x0 >= rowPixels)
+                break;
+            QRgb c = silver;
+            if (j % 10 == 0 && x < stitchEnd)
+                c = major;
+            if (quarter > 0 && j > 0 && j % quarter == 0)
+                c = qRgb(0, 0, 0);
+            vlines.emplace_back(x - x0, c);
+        }
+    }
+
     for (int y = cells.top(); y <= cells.bottom(); ++y) {
-        const uchar* src = canvas->constScanLine(y) + cells.left();
         const int py = (y - m_origin.y()) * z;
         if (py >= bufH)
             break;
-        QRgb* dst = reinterpret_cast<QRgb*>(m_viewBuffer.scanLine(py)) + x0;
+        const uchar* src = canvas->constScanLine(y) + cells.left();
+        QRgb* dst = bufLine(py) + x0;
         if (z == 1) {
             for (int i = 0; i < rowPixels; ++i)
                 dst[i] = table[src[i]];
         } else {
             QRgb* d = dst;
-            QRgb* end = dst + rowPixels;
+            QRgb* const end = dst + rowPixels;
             for (int i = 0; d < end; ++i) {
                 const QRgb c = table[src[i]];
                 const int n = int(std::min<ptrdiff_t>(z, end - d));
-                std::fill_n(d, n, c);
+                for (int k = 0; k < n; ++k)
+                    d[k] = c;
                 d += n;
             }
         }
+        for (const auto& [x, c] : vlines)
+            dst[x] = c;
         const int lines = std::min(z, bufH - py);
         for (int k = 1; k < lines; ++k)
-            std::memcpy(reinterpret_cast<QRgb*>(m_viewBuffer.scanLine(py + k)) + x0, dst, size_t(rowPixels) * 4);
+            std::memcpy(bufLine(py + k) + x0, dst, size_t(rowPixels) * 4);
+        if (grid) {
+            // The horizontal line on the cell row's top edge; vertical lines stay on top.
+            std::fill(dst, dst + rowPixels, silver);
+            if (y % 10 == 0) {
+                const int majorEnd = std::min(rowPixels, stitchEnd - x0);
+                if (majorEnd > 0)
+                    std::fill(dst, dst + majorEnd, major);
+            }
+            for (const auto& [x, c] : vlines)
+                dst[x] = c;
+        }
     }
 
-    const QRect pixels = cellsToPixels(cells).intersected(m_viewBuffer.rect());
-    if (m_showGrid && z > 3) {
-        drawGrid(pixels);
-        if (z > 9 && m_ctx && m_ctx->ShowLayerMarks)
-            drawLayerMarks(cells);
-    }
-}
-
-void TZoomImage::drawGrid(const QRect& px)
-{
-    const int z = m_zoom;
-    int patternWidth = Canvas()->width() - 16;
-    if (m_ctx)
-        patternWidth = m_ctx->Document().PatternWidth;
-    const int quarter = patternWidth > 0 ? patternWidth / 4 : 0;
-    const int stitchEnd = (patternWidth - m_origin.x()) * z;   // pixels left of this are stitch columns
-    const QRgb silver = kSilver.rgb();
-    const QRgb major = m_majorGridColor.rgb();
-    const QRgb black = qRgb(0, 0, 0);
-
-    auto hline = [&](int y, int xa, int xb, QRgb c) {
-        xa = std::max(xa, px.left());
-        xb = std::min(xb, px.right());
-        if (xa > xb)
-            return;
-        QRgb* line = reinterpret_cast<QRgb*>(m_viewBuffer.scanLine(y));
-        std::fill(line + xa, line + xb + 1, c);
-    };
-    auto vline = [&](int x, QRgb c) {
-        for (int y = px.top(); y <= px.bottom(); ++y)
-            reinterpret_cast<QRgb*>(m_viewBuffer.scanLine(y))[x] = c;
-    };
-
-    const int kFirstRow = (px.top() + z - 1) / z;
-    for (int k = kFirstRow; k * z <= px.bottom(); ++k) {
-        const int y = k * z;
-        hline(y, px.left(), px.right(), silver);
-        if ((m_origin.y() + k) % 10 == 0)
-            hline(y, 0, stitchEnd, major);
-    }
-    const int kFirstCol = (px.left() + z - 1) / z;
-    for (int k = kFirstCol; k * z <= px.right(); ++k) {
-        const int x = k * z;
-        const int j = m_origin.x() + k;
-        vline(x, silver);
-        if (j % 10 == 0 && x < stitchEnd)
-            vline(x, major);
-        if (quarter > 0 && j > 0 && j % quarter == 0)
-            vline(x, black);
-    }
+    if (grid && z > 9 && m_ctx && m_ctx->ShowLayerMarks)
+        drawLayerMarks(cells);
 }
 
 void TZoomImage::drawLayerMarks(const QRect& cells)

@@ -106,7 +106,6 @@ protected:
 
 private:
     void renderCells(const QRect& cells);
-    void drawGrid(const QRect& pixels);
     void drawLayerMarks(const QRect& cells);
     QRect cellsToPixels(const QRect& cells) const;
     void updateStatus(const QPoint& c);
