@@ -286,7 +286,8 @@ QWidget* TfrmMain::buildStepColumn()
     g->addWidget(edtcbx, 2, 1);
     v->addLayout(g);
     connect(edtzs, &QSpinBox::editingFinished, this, [this] {
-        if (edtzs->value() != m_prog.TotalNeedles)
+        // The question takes the focus away, which finishes editing again.
+        if (!m_askingNeedles && edtzs->value() != m_prog.TotalNeedles)
             changeTotalNeedles(edtzs->value());
     });
 
@@ -1133,9 +1134,11 @@ void TfrmMain::changeTotalNeedles(int newTotal)
     if (newTotal == m_prog.TotalNeedles)
         return;
     storeEditors();
+    m_askingNeedles = true;
     const bool scale = m_prompts->ask(m_msg.text(ChainText::Caption), m_msg.text(ChainText::NeedlesQuestion),
                                       Prompts::Buttons::YesNo)
                        == Prompts::Answer::Yes;
+    m_askingNeedles = false;
     m_prog.changeTotalNeedles(newTotal, scale);
     edtzs->setValue(m_prog.TotalNeedles);
     showStep(m_prog.CurrentStep + 1);
@@ -1638,13 +1641,14 @@ bool TfrmMain::acExitExecute()
 {
     if (!confirmClose())
         return false;
-    m_prog.SavedFlag = true; // asked once; the close that follows asks nothing more
+    m_exitConfirmed = true; // asked once; the close that follows asks nothing more
     return true;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e)
 {
-    if (confirmClose()) {
+    // Closing from the title bar asks too: unsaved work is never dropped silently.
+    if (m_exitConfirmed || confirmClose()) {
         e->accept();
     } else {
         e->ignore();

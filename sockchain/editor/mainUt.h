@@ -152,6 +152,8 @@ private:
     std::unique_ptr<ChainCommands> m_cmd;
     bool m_listLoaded = false;
     bool m_loading = false;
+    bool m_askingNeedles = false;
+    bool m_exitConfirmed = false;
     int m_labelNo = 3;
 
     // step values the labels stand for
