@@ -2,6 +2,7 @@
 
 #include "PaintContext.h"
 #include "ToolCommands.h"
+#include "sockpaint/canvas/GraphOperation.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "untToolClass.h"
 
@@ -97,8 +98,10 @@ void TZoomImage::SetContext(PaintContext* ctx)
     if (m_ctx && m_ctx->View() == this)
         m_ctx->SetView(nullptr);
     m_ctx = ctx;
-    if (m_ctx)
+    if (m_ctx) {
         m_ctx->SetView(this);
+        m_ctx->Operations().SetAuxBitmap(&m_auxBitmap);
+    }
     SetNeedRender(true);
 }
 
@@ -243,6 +246,10 @@ void TZoomImage::Render()
         m_viewBuffer = QImage(r.size(), QImage::Format_RGB32);
     m_renderedCells = v;
     ZoomInStep = false;
+    if (Canvas()->size() != m_lastCanvasSize) {
+        m_lastCanvasSize = Canvas()->size();
+        emit canvasSizeChanged();
+    }
     if (!m_viewBuffer.isNull())
         renderCells(v);
     m_needRender = false;
@@ -637,8 +644,12 @@ void TZoomImage::press(QMouseEvent* e, bool dbl)
     const QPoint pixel = e->position().toPoint();
     m_pressPixel = pixel;
     m_handAnchor = pixel;
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
         m_leftHeld = true;
+        if (m_ctx->CanvasMode == cmHand && crMoveMouseDown < m_cursors.size()
+            && !m_cursors[crMoveMouseDown].pixmap().isNull())
+            setCursor(m_cursors[crMoveMouseDown]);
+    }
     const QPoint c = ScreenToCell(pixel);
     CanvasMouseDown(*m_ctx, button, shiftOf(e->modifiers(), e->buttons(), dbl), c);
     moveCrossHair(c);
@@ -698,8 +709,11 @@ void TZoomImage::mouseMoveEvent(QMouseEvent* e)
 
 void TZoomImage::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
         m_leftHeld = false;
+        if (m_ctx && m_ctx->CanvasMode == cmHand)
+            SetCanvasCursor(2);
+    }
     if (!m_ctx || !m_ctx->DocumentOpen())
         return;
     TMouseButton button;

@@ -93,6 +93,8 @@ signals:
     void scrollByRequested(int dx, int dy);
     void wheelScrolled(int steps);
     void rendered();
+    // The bitmap got another size (a new document, an undo across a resize).
+    void canvasSizeChanged();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -137,6 +139,7 @@ private:
     QPoint m_handAnchor;
     bool m_leftHeld = false;
     QRect m_renderedCells;   // the cells ViewBuffer holds
+    QSize m_lastCanvasSize;
     QLabel* m_coordLabel = nullptr;   // "Labgb"
     QVector<QCursor> m_cursors;
 };

@@ -84,6 +84,13 @@ TZoomScrollBox::TZoomScrollBox(QWidget* parent) : QWidget(parent)
     connect(m_view, &TZoomImage::scrollByRequested, this, [this](int dx, int dy) { ScrollBy(dx, dy); });
     connect(m_view, &TZoomImage::wheelScrolled, this, [this](int steps) { WheelScroll(steps); });
     connect(m_view, &TZoomImage::rendered, this, [this] { syncRulers(); });
+    connect(m_view, &TZoomImage::canvasSizeChanged, this, [this] {
+        UpdateScrollRanges();
+        const QSignalBlocker bh(m_hbar);
+        const QSignalBlocker bv(m_vbar);
+        m_hbar->setValue(m_view->Origin().x() * m_view->Zoom());
+        m_vbar->setValue(m_view->Origin().y() * m_view->Zoom());
+    });
     m_panel->installEventFilter(this);
     UpdateScrollRanges();
 }

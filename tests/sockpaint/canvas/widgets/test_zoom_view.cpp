@@ -5,6 +5,7 @@
 #include "sockpaint/canvas/untundoman.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
 #include "sockpaint/canvas/tools/ToolCommands.h"
+#include "sockpaint/canvas/widgets/OverviewPane.h"
 #include "sockpaint/canvas/widgets/ZoomPic.h"
 #include "sockpaint/canvas/widgets/ZoomScrollBox.h"
 #include "sockpaint/document/PatternDocument.h"
@@ -234,4 +235,45 @@ TEST_F(ViewTest, WithoutADocumentTheMouseChangesNothing)
     mouse(QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(ctx->Undo().CanUndo());
     EXPECT_TRUE(ctx->Document().Canvas.isNull() || ctx->Document().Canvas.width() == 0);
+}
+
+TEST_F(ViewTest, LayerMarksOnlyFromZoomTenWithTheGrid)
+{
+    build(40, 40);
+    PatternDocument& doc = ctx->Document();
+    doc.StitchPlane[2][3] |= 128;   // elastic: a black X
+    ctx->ShowLayerMarks = true;
+    view->SetShowGrid(true);
+    box->SetZoomIndex(9);   // zoom 10
+    view->Render();
+    const QPoint corner = view->CellToScreen(QPoint(3, 2)) + QPoint(2, 2);
+    EXPECT_EQ(view->ViewBuffer().pixel(corner), qRgb(0, 0, 0));
+    EXPECT_EQ(view->ViewBuffer().pixel(corner + QPoint(3, 3)), qRgb(0, 0, 0));
+    box->SetZoomIndex(8);   // zoom 9: grid, no marks
+    view->Render();
+    const QPoint c9 = view->CellToScreen(QPoint(3, 2)) + QPoint(2, 2);
+    EXPECT_EQ(view->ViewBuffer().pixel(c9), ctx->Palette().GetRgb(doc.Index1F));
+}
+
+TEST_F(ViewTest, OverviewNavigationMovesTheView)
+{
+    build(1000, 1000);
+    TOverviewPane pane;
+    pane.resize(200, 200);
+    pane.SetScrollBox(box.get());
+    pane.StartNavigation();
+    ASSERT_TRUE(pane.Navigating());
+    EXPECT_EQ(pane.FocusRect().topLeft(), QPoint(0, 0));
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), QPointF(100, 100), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&pane, &move);
+    // The middle of the pane shows the middle of the pattern.
+    const QRect cells = view->GetVisibleCells();
+    EXPECT_NEAR(cells.center().x(), 500, 20);
+    EXPECT_NEAR(cells.center().y(), 500, 20);
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &right);
+    EXPECT_FALSE(pane.Navigating());
+    EXPECT_EQ(box->ScrollPosition(), view->Origin() * view->Zoom());
 }
