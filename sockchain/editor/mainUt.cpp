@@ -1507,10 +1507,7 @@ TfrmMain::Result TfrmMain::acSaveExecute()
 {
     prepareForFile();
     const Result r = m_cmd->save();
-    if (r == Result::Done)
-        refreshTitle();
-    else if (!m_prog.validate().ok())
-        showFailedStep();
+    afterSave(r);
     return r;
 }
 
@@ -1518,11 +1515,20 @@ TfrmMain::Result TfrmMain::acSaveAsExecute()
 {
     prepareForFile();
     const Result r = m_cmd->saveAs();
+    afterSave(r);
+    return r;
+}
+
+void TfrmMain::afterSave(Result r)
+{
+    if (!m_prog.validate().ok()) {
+        showFailedStep();
+        return;
+    }
+    // Every step passed: the row after the last step is selected, ready for the next one.
+    bjCell->MoveCursor(1, qMin(m_prog.StepCount + 1, bjCell->RowCount() - 1));
     if (r == Result::Done)
         refreshTitle();
-    else if (!m_prog.validate().ok())
-        showFailedStep();
-    return r;
 }
 
 void TfrmMain::acExportExecute()

@@ -137,6 +137,7 @@ private:
     void putValveRow(int row, int valve, const QString& io, int angle);
     void prepareForFile();   // what Save and Export do first
     void showFailedStep();
+    void afterSave(Result r);
     QColor slotColour(quint8 high) const;
     bool storeFeederEditor(int feeder);
 

@@ -395,3 +395,24 @@ TEST_F(EditorFixture, ValveNamesCommand)
     EXPECT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(win->valveNames()[79], QStringLiteral("阀80"));
 }
+
+TEST_F(EditorFixture, ClosingTheWindowAsksWhenThereAreChanges)
+{
+    open();
+    win->show();
+    EXPECT_TRUE(win->close()); // nothing changed: no question
+    EXPECT_TRUE(prompts.calls.empty());
+
+    open();
+    win->show();
+    win->toggleSwitch(StepSwitch::Oil);
+    win->stepListClick(2);
+    prompts.push(Prompts::Answer::Yes);
+    prompts.push(QString()); // the save dialog is cancelled: the window stays
+    EXPECT_FALSE(win->close());
+    EXPECT_TRUE(win->isVisible());
+    prompts.clear();
+    prompts.push(Prompts::Answer::No);
+    EXPECT_TRUE(win->close());
+    EXPECT_EQ(prompts.calls.size(), 1u);
+}
