@@ -77,17 +77,18 @@ QWidget* makePanel(QWidget* parent, const char* name, const QString& caption, in
 }
 }
 
-TMainfrm::TMainfrm(const QString& appPath, QWidget* parent)
-    : QMainWindow(parent), m_appPath(appPath.isEmpty() ? AppPaths::appPath() : appPath), m_prompts(this)
+TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
+    : QMainWindow(parent), m_appPath(appPath.isEmpty() ? AppPaths::appPath() : appPath), m_qtPrompts(this),
+      m_ask(prompts ? prompts : &m_qtPrompts)
 {
     setObjectName(QStringLiteral("Mainfrm"));
-    m_ctx = std::make_unique<PaintContext>(&m_prompts, m_appPath);
-    m_shell = std::make_unique<PaintShell>(*m_ctx, m_prompts, static_cast<PaintDialogs&>(*this), m_appPath);
+    m_ctx = std::make_unique<PaintContext>(m_ask, m_appPath);
+    m_shell = std::make_unique<PaintShell>(*m_ctx, *m_ask, static_cast<PaintDialogs&>(*this), m_appPath);
 
     // Configuration and language first: every caption below depends on it.
     m_shell->LoadConfig();
     const bool en = m_shell->English();
-    m_prompts.setEnglish(en);
+    m_qtPrompts.setEnglish(en);
     setWindowTitle(m_shell->Caption());
 
     buildActions();
@@ -195,9 +196,10 @@ TMainfrm::TMainfrm(const QString& appPath, QWidget* parent)
     m_shell->OnMachineTypeChanged = [this] { applyMachineTypeToButtons(); };
     m_shell->OnSettingsApplied = [this] { settingsApplied(); };
 
-    m_showOverlap->setChecked(m_shell->Settings().Csshow);
-    m_showHeel->setChecked(m_shell->Settings().Hgshow);
-    m_showShuttle->setChecked(m_shell->Settings().Zsshow);
+    const ShellSettings shown = m_shell->Settings();
+    m_showOverlap->setChecked(shown.Csshow);
+    m_showHeel->setChecked(shown.Hgshow);
+    m_showShuttle->setChecked(shown.Zsshow);
     showLayerButtons();
     if (auto* b = findChild<QAbstractButton*>(QStringLiteral("TBMove")))
         b->setChecked(true);
@@ -256,7 +258,7 @@ void TMainfrm::buildActions()
             [&s] { s.acSettingExecute(); });
     connect(makeAction("acExit", QStringLiteral("退出(&X)")), &QAction::triggered, this, &QWidget::close);
     connect(makeAction("acAbout", QStringLiteral("关于")), &QAction::triggered, this, [this] {
-        m_prompts.message(m_shell->English() ? QStringLiteral("About..") : QStringLiteral("关于"),
+        m_ask->message(m_shell->English() ? QStringLiteral("About..") : QStringLiteral("关于"),
                           QStringLiteral("花型编辑器\n版本号：V3.04"));
     });
     connect(makeAction("acLinking", QStringLiteral("链条配置")), &QAction::triggered, this, [this] {
@@ -301,7 +303,7 @@ void TMainfrm::buildActions()
         if (!m_ctx->Document().DocumentOpen) {
             QSignalBlocker block(m_fullView);
             m_fullView->setChecked(false);
-            m_prompts.message(PaintText(PaintMsg::CaptionInformation, m_shell->English()),
+            m_ask->message(PaintText(PaintMsg::CaptionInformation, m_shell->English()),
                               PaintText(PaintMsg::OpenOrCreateFirst, m_shell->English()));
             return;
         }
@@ -434,7 +436,7 @@ void TMainfrm::buildToolBars()
             // The save question first, then the pattern is read like "打开(&O)".
             PatternDocument& doc = m_ctx->Document();
             if (doc.DocumentOpen && doc.DocumentModified) {
-                const auto a = m_prompts.ask(PaintText(PaintMsg::CaptionInformation, m_shell->English()),
+                const auto a = m_ask->ask(PaintText(PaintMsg::CaptionInformation, m_shell->English()),
                                              PaintText(PaintMsg::FileModifiedSave, m_shell->English()),
                                              Prompts::Buttons::YesNo);
                 if (a == Prompts::Answer::Yes && !m_shell->acSaveExecute())
@@ -660,7 +662,7 @@ void TMainfrm::loadCursors()
             missing << base;
     }
     if (!missing.isEmpty())
-        m_prompts.message(QStringLiteral("错误"), QStringLiteral("加载资源出错！"), Prompts::Icon::Error);
+        m_ask->message(QStringLiteral("错误"), QStringLiteral("加载资源出错！"), Prompts::Icon::Error);
     m_view->LoadCursors(folder);
 }
 
@@ -778,7 +780,7 @@ void TMainfrm::colorButtonDblClicked(TColorButton* b)
     const int index = b->Tag();
     if (index >= 0 && index <= 22) {
         const QColor initial = QColor::fromRgb(m_ctx->Palette().GetRgb(index));
-        const auto c = m_prompts.chooseColor(initial);
+        const auto c = m_ask->chooseColor(initial);
         if (!c)
             return;
         m_ctx->Palette().SetRgb(index, c->rgb());
@@ -970,7 +972,7 @@ std::optional<PaintDialogs::NewPattern> TMainfrm::askNewPattern(const NewPattern
 
 std::optional<ParaSetValues> TMainfrm::askParaSet(const ParaSetValues& preset)
 {
-    TParaSet dlg(m_shell->English(), m_prompts, this);
+    TParaSet dlg(m_shell->English(), *m_ask, this);
     dlg.setValues(preset);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -29,7 +29,9 @@ class TMainfrm : public QMainWindow, private PaintDialogs {
     Q_OBJECT
 public:
     // appPath: the program folder; empty = AppPaths::appPath().
-    explicit TMainfrm(const QString& appPath = QString(), QWidget* parent = nullptr);
+    // prompts: how the window asks the user; null = message boxes and file
+    // dialogs (tests pass scripted prompts).
+    explicit TMainfrm(const QString& appPath = QString(), Prompts* prompts = nullptr, QWidget* parent = nullptr);
     ~TMainfrm() override;
 
     // False when start-up stopped (a folder could not be created).
@@ -84,7 +86,8 @@ private:
     void zoomStep(bool in);
 
     QString m_appPath;
-    QtPrompts m_prompts;
+    QtPrompts m_qtPrompts;
+    Prompts* m_ask;
     std::unique_ptr<PaintContext> m_ctx;
     std::unique_ptr<PaintShell> m_shell;
     bool m_startupOk = false;

@@ -1,0 +1,43 @@
+#include "ShellTestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+
+void EnsureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "test_pattern_shell";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+ShellRig::ShellRig(const QString& configText)
+{
+    EnsureApplication();
+    AppPaths::setAppPathOverride(dir.path());
+    if (!configText.isEmpty()) {
+        QFile f(dir.filePath(QStringLiteral("config.ini")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(configText.toUtf8());
+    }
+    ctx = std::make_unique<PaintContext>(&prompts, dir.path());
+    shell = std::make_unique<PaintShell>(*ctx, prompts, dialogs, dir.path());
+    shell->LoadConfig();
+    shell->CreateFolders();
+    shell->InitDocumentState();
+}
+
+ShellRig::~ShellRig()
+{
+    shell.reset();
+    ctx.reset();
+    AppPaths::setAppPathOverride(QString());
+}
+
+void ShellRig::newPattern(int w, int h, int machine)
+{
+    dialogs.newPattern.push_back(PaintDialogs::NewPattern{w, h, machine});
+    shell->acNewExecute();
+}

@@ -1,0 +1,421 @@
+// The file commands of the pattern editor driven through scripted prompts:
+// new, open, save, save as, close, settings, machine type, picture import and
+// export, and the copy to a removable drive.
+#include "ShellTestSupport.h"
+
+#include "common/ProfileFile.h"
+#include "sockpaint/canvas/tools/ToolCommands.h"
+#include "sockpaint/document/PaintMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+using Answer = Prompts::Answer;
+
+const QString kHly = QStringLiteral("HLY (*.hly *.Hly *.HLY)");
+const QString kCdf = QStringLiteral("Cdf (*.cdf *.Cdf *.CDF)");
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int countAsks(const ScriptedPrompts& p, const QString& text)
+{
+    int n = 0;
+    for (const auto& c : p.calls)
+        if (c.kind == QLatin1String("ask") && c.text == text)
+            ++n;
+    return n;
+}
+
+const QString kSaveQuestion = QStringLiteral("花型已经修改，是否保存？");
+
+TEST(ShellStartup, NoDocumentFoldersAndChineseCaption)
+{
+    ShellRig rig;
+    EXPECT_FALSE(rig.doc().DocumentOpen);
+    EXPECT_EQ(rig.shell->Caption(), QStringLiteral("vu科技花型编辑器"));
+    for (const char* f : {"temp", "Palettes", "BMP", "Weave", "Cdf", "Img"})
+        EXPECT_TRUE(QFileInfo(rig.path(QString::fromLatin1(f))).isDir()) << f;
+}
+
+TEST(ShellStartup, StoredSizesDoNotPresetTheNewPattern)
+{
+    ShellRig rig(QStringLiteral("[BitmapParameter]\nRowCount=200\nColCount=300\n"));
+    rig.shell->acNewExecute();   // cancelled dialog
+    ASSERT_EQ(rig.dialogs.newPresets.size(), 1u);
+    EXPECT_EQ(rig.dialogs.newPresets[0].width, 144);
+    EXPECT_EQ(rig.dialogs.newPresets[0].height, 500);
+    EXPECT_EQ(rig.dialogs.newPresets[0].machineType, 7);
+    EXPECT_FALSE(rig.doc().DocumentOpen);
+}
+
+TEST(ShellStartup, EnglishSwitchChangesCaptionAndMessages)
+{
+    ShellRig rig(QStringLiteral("[Langule]\nEnglangule=1\n"));
+    EXPECT_EQ(rig.shell->Caption(), QStringLiteral("Rariv Technology Graphics Editor"));
+    rig.shell->acSettingExecute();
+    ASSERT_FALSE(rig.prompts.calls.empty());
+    EXPECT_EQ(rig.prompts.calls.back().text, QStringLiteral("Prease open or create a new file"));
+    rig.newPattern(10, 20);
+    EXPECT_EQ(rig.shell->Caption(), QStringLiteral("Rariv Technology Graphics Editor-New[10,20]"));
+}
+
+TEST(NewPattern, BuildsBlankDocumentWithCaption)
+{
+    ShellRig rig;
+    rig.newPattern(144, 500, 6);
+    PatternDocument& d = rig.doc();
+    EXPECT_TRUE(d.DocumentOpen);
+    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_EQ(d.Canvas.width(), 160);
+    EXPECT_EQ(d.Canvas.height(), 500);
+    EXPECT_EQ(d.MachineType, 6);
+    EXPECT_EQ(d.Index1F, 15);
+    EXPECT_EQ(d.EditLayer, LayerColors);
+    EXPECT_EQ(d.Canvas.constScanLine(0)[0], 15);
+    EXPECT_EQ(rig.shell->Caption(), QStringLiteral("vu科技花型编辑器 - 新建[144,500]"));
+}
+
+TEST(NewPattern, SaveQuestionAnswers)
+{
+    struct Case { Answer answer; bool dialogShown; bool replaced; bool modifiedAfter; };
+    const Case cases[] = {
+        {Answer::Cancel, false, false, true},
+        {Answer::No, true, true, false},
+        {Answer::Yes, true, true, false},
+    };
+    for (const Case& c : cases) {
+        ShellRig rig;
+        rig.newPattern(30, 40);
+        // A named pattern, so that Yes saves without a file dialog.
+        const QString file = rig.path(QStringLiteral("Cdf/a.hly"));
+        rig.doc().CurrentFileName = file;
+        rig.doc().DocumentModified = true;
+        rig.prompts.clear();
+        rig.dialogs.asked = 0;
+        rig.prompts.push(c.answer);
+        rig.dialogs.newPattern.push_back(PaintDialogs::NewPattern{50, 60, 7});
+        rig.shell->acNewExecute();
+        EXPECT_EQ(countAsks(rig.prompts, kSaveQuestion), 1);
+        EXPECT_EQ(rig.dialogs.asked == 1, c.dialogShown) << int(c.answer);
+        EXPECT_EQ(rig.doc().PatternWidth == 50, c.replaced) << int(c.answer);
+        EXPECT_EQ(rig.doc().DocumentModified, c.modifiedAfter) << int(c.answer);
+        EXPECT_EQ(QFileInfo::exists(file), c.answer == Answer::Yes);
+    }
+}
+
+TEST(NewPattern, CancelledDialogAfterNoKeepsTheChanges)
+{
+    ShellRig rig;
+    rig.newPattern(30, 40);
+    rig.doc().DocumentModified = true;
+    rig.prompts.push(Answer::No);
+    rig.shell->acNewExecute();   // no dialog answer queued: cancelled
+    EXPECT_EQ(rig.doc().PatternWidth, 30);
+    EXPECT_TRUE(rig.doc().DocumentModified);
+}
+
+TEST(SaveAs, AppendsTheExtensionOfTheChosenFilter)
+{
+    struct Case { QString filter; QString suffix; };
+    for (const Case& c : {Case{kHly, QStringLiteral(".hly")}, Case{kCdf, QStringLiteral(".cdf")}}) {
+        ShellRig rig;
+        rig.newPattern(20, 10);
+        rig.doc().DocumentModified = true;
+        const QString base = rig.path(QStringLiteral("Cdf/sock12"));
+        rig.prompts.push(base);
+        rig.prompts.push(c.filter);
+        ASSERT_TRUE(rig.shell->acSaveExecute());   // unnamed: save runs save as
+        EXPECT_TRUE(QFileInfo::exists(base + c.suffix));
+        EXPECT_EQ(rig.doc().CurrentFileName, base + c.suffix);
+        EXPECT_FALSE(rig.doc().DocumentModified);
+        EXPECT_TRUE(rig.shell->Caption().endsWith(QDir::toNativeSeparators(base + c.suffix) + QStringLiteral("[20,10]")));
+        EXPECT_EQ(rig.shell->Recent().items().value(0), (base + c.suffix).toUpper());
+    }
+}
+
+TEST(SaveAs, AsksBeforeReplacingAnExistingFile)
+{
+    ShellRig rig;
+    rig.newPattern(20, 10);
+    const QString file = rig.path(QStringLiteral("Cdf/old.hly"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    rig.doc().DocumentModified = true;
+    rig.prompts.push(file);
+    rig.prompts.push(kHly);
+    rig.prompts.push(Answer::No);
+    EXPECT_FALSE(rig.shell->acSaveAsExecute());
+    EXPECT_EQ(readAll(file), QByteArray("keep me"));
+    EXPECT_TRUE(rig.doc().DocumentModified);
+    ASSERT_FALSE(rig.prompts.calls.empty());
+    EXPECT_EQ(rig.prompts.calls.back().text, QDir::toNativeSeparators(file) + QStringLiteral("文件已存在，是否替换"));
+
+    // Typed without extension: the name written is the one checked.
+    rig.prompts.clear();
+    rig.prompts.push(rig.path(QStringLiteral("Cdf/old")));
+    rig.prompts.push(kHly);
+    rig.prompts.push(Answer::Yes);
+    EXPECT_TRUE(rig.shell->acSaveAsExecute());
+    EXPECT_NE(readAll(file), QByteArray("keep me"));
+    EXPECT_FALSE(rig.doc().DocumentModified);
+}
+
+TEST(SaveAs, FailedWriteSaysWhyAndKeepsTheDocumentModified)
+{
+    ShellRig rig;
+    rig.newPattern(20, 10);
+    rig.doc().DocumentModified = true;
+    rig.prompts.push(rig.path(QStringLiteral("no/such/folder/x.hly")));
+    rig.prompts.push(kHly);
+    EXPECT_FALSE(rig.shell->acSaveExecute());
+    EXPECT_TRUE(rig.doc().DocumentModified);
+    EXPECT_TRUE(rig.doc().CurrentFileName.isEmpty());
+    EXPECT_FALSE(rig.prompts.messages().isEmpty());
+}
+
+TEST(Open, ReadsBackWhatWasSaved)
+{
+    ShellRig rig;
+    rig.newPattern(40, 30);
+    rig.doc().Canvas.scanLine(7)[5] = 3;
+    const QString file = rig.path(QStringLiteral("Cdf/round.hly"));
+    rig.prompts.push(file);
+    rig.prompts.push(kHly);
+    ASSERT_TRUE(rig.shell->acSaveAsExecute());
+
+    rig.newPattern(60, 10);
+    rig.prompts.clear();
+    rig.prompts.push(file);
+    ASSERT_TRUE(rig.shell->acOpenExecute());
+    EXPECT_EQ(rig.doc().PatternWidth, 40);
+    EXPECT_EQ(rig.doc().PatternHeight, 30);
+    EXPECT_EQ(rig.doc().Canvas.constScanLine(7)[5], 3);
+    EXPECT_EQ(rig.doc().CurrentFileName, file);
+    EXPECT_FALSE(rig.doc().DocumentModified);
+    EXPECT_EQ(rig.shell->Caption(),
+              QStringLiteral("vu科技花型编辑器 - ") + QDir::toNativeSeparators(file) + QStringLiteral("[40,30]"));
+}
+
+TEST(Open, GarbageFileLeavesTheDocument)
+{
+    ShellRig rig;
+    rig.newPattern(40, 30);
+    const QString bad = rig.path(QStringLiteral("Cdf/bad.hly"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a pattern");
+    }
+    rig.prompts.push(bad);
+    EXPECT_FALSE(rig.shell->acOpenExecute());
+    EXPECT_EQ(rig.doc().PatternWidth, 40);
+    EXPECT_EQ(rig.doc().Canvas.width(), 56);
+    EXPECT_TRUE(rig.doc().CurrentFileName.isEmpty());
+    EXPECT_EQ(rig.prompts.messages().size(), 1);
+}
+
+TEST(Open, CancelAfterNoKeepsTheChanges)
+{
+    ShellRig rig;
+    rig.newPattern(40, 30);
+    rig.doc().DocumentModified = true;
+    rig.prompts.push(Answer::No);
+    EXPECT_FALSE(rig.shell->acOpenExecute());   // file dialog cancelled
+    EXPECT_TRUE(rig.doc().DocumentModified);
+}
+
+TEST(Close, SaveQuestionDecidesWhetherTheWindowCloses)
+{
+    struct Case { bool modified; bool named; Answer answer; bool closes; bool asked; };
+    const Case cases[] = {
+        {false, false, Answer::Cancel, true, false},
+        {true, false, Answer::Cancel, false, true},
+        {true, false, Answer::No, true, true},
+        {true, true, Answer::Yes, true, true},
+        {true, false, Answer::Yes, false, true},   // save as cancelled: stays open
+    };
+    for (const Case& c : cases) {
+        ShellRig rig;
+        rig.newPattern(20, 10);
+        if (c.named)
+            rig.doc().CurrentFileName = rig.path(QStringLiteral("Cdf/c.hly"));
+        rig.doc().DocumentModified = c.modified;
+        rig.prompts.clear();
+        rig.prompts.push(c.answer);
+        EXPECT_EQ(rig.shell->CloseQuery(), c.closes) << int(c.answer) << c.modified;
+        EXPECT_EQ(countAsks(rig.prompts, kSaveQuestion), c.asked ? 1 : 0);
+    }
+}
+
+TEST(Config, WrittenBackKeepingOtherLines)
+{
+    ShellRig rig(QStringLiteral("; my settings\n[Color]\nRed0=1\n[SettingParameter]\nGridColor=9\nJxchoose=6\n"));
+    EXPECT_EQ(rig.doc().MachineType, 6);
+    EXPECT_EQ(rig.shell->Settings().GridColorChoice, 9);
+    rig.newPattern(20, 10, 7);
+    rig.doc().CurrentFileName = QStringLiteral("/tmp/a.hly");
+    rig.shell->Recent().AddRecent(QStringLiteral("/tmp/a.hly"));
+    rig.shell->Settings().Csshow = true;
+    ASSERT_TRUE(rig.shell->WriteBackConfig());
+    ProfileFile ini(rig.path(QStringLiteral("config.ini")));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("SettingParameter"), QStringLiteral("Jxchoose")), 7);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("SettingParameter"), QStringLiteral("GridColor")), 9);
+    EXPECT_EQ(ini.readString(QStringLiteral("SettingParameter"), QStringLiteral("Csshow")), QStringLiteral("1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("RecentFilePath"), QStringLiteral("0")), QStringLiteral("/TMP/A.HLY"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Color"), QStringLiteral("Red0")), 1);
+    EXPECT_TRUE(ini.toText().startsWith(QStringLiteral("; my settings")));
+}
+
+TEST(RecentList, KeepsNineUpperCasedWithoutMovingKnownEntries)
+{
+    RecentFiles r;
+    for (int i = 0; i < 10; ++i)
+        r.AddRecent(QStringLiteral("/p/f%1.hly").arg(i));
+    ASSERT_EQ(r.items().size(), 9);
+    EXPECT_EQ(r.items().first(), QStringLiteral("/P/F9.HLY"));
+    EXPECT_FALSE(r.items().contains(QStringLiteral("/P/F0.HLY")));
+    r.AddRecent(QStringLiteral("/p/F4.hly"));
+    EXPECT_EQ(r.items().indexOf(QStringLiteral("/P/F4.HLY")), 5);
+    EXPECT_EQ(r.selected(), 5);
+}
+
+TEST(Settings, ResizesTheOpenPatternAndStoresTheValues)
+{
+    ShellRig rig;
+    rig.shell->acSettingExecute();
+    EXPECT_EQ(rig.dialogs.asked, 0);   // refused without a pattern
+    EXPECT_EQ(rig.prompts.messages().value(0), QStringLiteral("请先打开文件或新建花型！"));
+
+    rig.newPattern(144, 500);
+    ParaSetValues v;
+    v.width = 200;
+    v.height = 600;
+    v.mainColorIndex = 12;
+    v.autoSave = false;
+    v.gridOn = false;
+    rig.dialogs.paraSet.push_back(v);
+    ASSERT_TRUE(rig.shell->acSettingExecute());
+    EXPECT_EQ(rig.dialogs.paraPresets.back().width, 144);
+    EXPECT_EQ(rig.doc().PatternWidth, 200);
+    EXPECT_EQ(rig.doc().PatternHeight, 600);
+    EXPECT_EQ(rig.doc().Canvas.width(), 216);
+    EXPECT_TRUE(rig.doc().DocumentModified);
+    EXPECT_TRUE(rig.shell->Caption().endsWith(QStringLiteral("[200,600]")));
+    ProfileFile ini(rig.path(QStringLiteral("config.ini")));
+    const QString b = QStringLiteral("BitmapParameter");
+    EXPECT_EQ(ini.readInteger(b, QStringLiteral("RowCount")), 200);
+    EXPECT_EQ(ini.readInteger(b, QStringLiteral("ColCount")), 600);
+    EXPECT_EQ(ini.readInteger(b, QStringLiteral("MaxRow")), 216);
+    EXPECT_EQ(ini.readInteger(b, QStringLiteral("MaxCol")), 600);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("SettingParameter"), QStringLiteral("MainColorIndex")), 12);
+    EXPECT_EQ(ini.readString(QStringLiteral("SettingParameter"), QStringLiteral("AutoSave")), QStringLiteral("0"));
+
+    // Cancel changes nothing.
+    EXPECT_FALSE(rig.shell->acSettingExecute());
+    EXPECT_EQ(rig.doc().PatternWidth, 200);
+}
+
+TEST(MachineType, DialogAnswerSwitchesTheModel)
+{
+    ShellRig rig;
+    rig.newPattern(20, 10, 7);
+    rig.shell->MachineTypeExecute();   // cancelled
+    EXPECT_EQ(rig.doc().MachineType, 7);
+    rig.dialogs.machineType.push_back(6);
+    ASSERT_TRUE(rig.shell->MachineTypeExecute());
+    EXPECT_EQ(rig.doc().MachineType, 6);
+    EXPECT_EQ(rig.doc().Index1F, 15);
+    EXPECT_EQ(rig.shell->Settings().MachineType, 6);
+}
+
+TEST(Drawing, PencilStrokeEndsUpInTheSavedFile)
+{
+    ShellRig rig;
+    rig.newPattern(144, 500);
+    rig.ctx->SetDrawingColor(3);
+    ASSERT_TRUE(RunToolCommand(*rig.ctx, ToolCommand::TBDot));
+    CanvasMouseDown(*rig.ctx, TMouseButton::Left, ssLeft, QPoint(10, 20));
+    for (int x = 11; x <= 30; ++x)
+        CanvasMouseMove(*rig.ctx, ssLeft, QPoint(x, 20));
+    CanvasMouseUp(*rig.ctx, TMouseButton::Left, ssLeft, QPoint(30, 20));
+    const QString file = rig.path(QStringLiteral("Cdf/stroke.hly"));
+    rig.prompts.push(file);
+    rig.prompts.push(kHly);
+    ASSERT_TRUE(rig.shell->acSaveExecute());
+
+    rig.newPattern(20, 20);
+    rig.prompts.clear();
+    ASSERT_TRUE(rig.shell->OpenFile(file));
+    for (int x = 10; x <= 30; ++x)
+        EXPECT_EQ(rig.doc().StitchPlane[20][size_t(x)] & 31, 3) << x;
+    EXPECT_EQ(rig.doc().StitchPlane[21][20] & 31, rig.doc().Index1F);
+}
+
+TEST(Picture, ImportNeedsAPatternAndExportKeepsItUnsaved)
+{
+    ShellRig rig;
+    rig.shell->acImportBmpExecute();
+    EXPECT_EQ(rig.prompts.messages().value(0), QStringLiteral("请先打开文件或新建花型！"));
+
+    rig.newPattern(20, 10);
+    QImage pic(24, 12, QImage::Format_Indexed8);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, 255 - i, i / 2);
+    pic.setColorTable(table);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            pic.scanLine(y)[x] = uchar((x + y) % 3);
+    const QString bmp = rig.path(QStringLiteral("BMP/three.bmp"));
+    ASSERT_TRUE(pic.save(bmp, "BMP"));
+    rig.prompts.clear();
+    rig.prompts.push(bmp);
+    ASSERT_TRUE(rig.shell->acImportBmpExecute());
+    EXPECT_EQ(rig.doc().PatternWidth, 24);
+    EXPECT_EQ(rig.doc().PatternHeight, 12);
+    EXPECT_FALSE(rig.doc().DocumentModified);
+
+    rig.doc().DocumentModified = true;
+    const QString out = rig.path(QStringLiteral("BMP/out"));
+    rig.prompts.clear();
+    rig.prompts.push(out);
+    ASSERT_TRUE(rig.shell->acSaveBmpExecute());
+    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral(".bmp")));
+    EXPECT_TRUE(rig.doc().DocumentModified);   // the picture is not the pattern
+}
+
+TEST(RemovableDrive, MessageWithoutDriveAndCopyWithOne)
+{
+    ShellRig rig;
+    rig.newPattern(20, 10);
+    const QString usb = rig.path(QStringLiteral("usb"));
+    QDir().mkpath(usb);
+    QStringList drives;
+    rig.shell->RemovableDrives = [&drives] { return drives; };
+    rig.prompts.clear();
+    EXPECT_FALSE(rig.shell->acSaveUExecute());
+    EXPECT_EQ(rig.prompts.messages().value(0), QStringLiteral("未找到可移动硬盘,请确认是否连接好再重新传输!"));
+
+    drives << usb;
+    rig.doc().DocumentModified = true;
+    rig.prompts.clear();
+    rig.prompts.push(QDir(usb).filePath(QStringLiteral("sock")));
+    EXPECT_TRUE(rig.shell->acSaveUExecute());
+    EXPECT_TRUE(QFileInfo::exists(QDir(usb).filePath(QStringLiteral("sock.hly"))));
+    EXPECT_TRUE(rig.doc().CurrentFileName.isEmpty());
+    EXPECT_FALSE(rig.doc().DocumentModified);
+}
+
+}

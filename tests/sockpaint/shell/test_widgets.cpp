@@ -1,0 +1,202 @@
+// The main window and the dialogs on the offscreen platform, found by the
+// object names of their controls; the colour button's painting and events.
+#include "ShellTestSupport.h"
+
+#include "common/widgets/ColorButton.h"
+#include "sockpaint/knitting/widgets/untjxchoose.h"
+#include "sockpaint/shell/mainunt.h"
+#include "sockpaint/shell/untParaSet.h"
+#include "sockpaint/shell/untSetWH.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct WindowRig {
+    explicit WindowRig(const QString& config = QString())
+    {
+        EnsureApplication();
+        AppPaths::setAppPathOverride(dir.path());
+        if (!config.isEmpty()) {
+            QFile f(dir.filePath(QStringLiteral("config.ini")));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(config.toUtf8());
+        }
+        w = std::make_unique<TMainfrm>(dir.path(), &prompts);
+    }
+    ~WindowRig()
+    {
+        w.reset();
+        AppPaths::setAppPathOverride(QString());
+    }
+    template <class T> T* find(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainfrm> w;
+};
+
+TEST(MainWindow, StartsWithEveryPanelAndNamedControl)
+{
+    WindowRig r;
+    ASSERT_TRUE(r.w->StartupOk());
+    EXPECT_EQ(r.w->windowTitle(), QStringLiteral("vu科技花型编辑器"));
+    for (const char* name : {"TBMove", "TBSelect", "TBpick", "TBFill", "TBChangeColor", "TBDot", "TBLine",
+                             "TBHorVerLine", "TBBezier", "TBEllipse", "TBCircle", "TBRectangle", "TBPolygon",
+                             "dxBarButton71", "dxBarButton72", "TBText"})
+        EXPECT_NE(r.find<QToolButton>(name), nullptr) << name;
+    for (const char* name : {"cxButtonts", "cxButtonxj", "cxButtoncs", "cxButtonlm", "cxButtonhg", "cxButtonzs",
+                             "BtnWriteColor", "groundcolor"})
+        EXPECT_NE(r.find<TColorButton>(name), nullptr) << name;
+    for (const char* name : {"ckbts", "ckbxj", "ckbcs", "ckblm", "ckball", "ckbfill"})
+        EXPECT_NE(r.find<QCheckBox>(name), nullptr) << name;
+    EXPECT_EQ(r.find<QComboBox>("Dxwidth")->count(), 10);
+    EXPECT_EQ(r.find<QComboBox>("CBZoomRate")->count(), 30);
+    EXPECT_NE(r.find<QWidget>("viewimage"), nullptr);
+    EXPECT_NE(r.find<QWidget>("ZoomImage"), nullptr);
+    for (int j = 0; j < 50; ++j)
+        EXPECT_NE(r.w->ColorButton(j), nullptr);
+    EXPECT_EQ(r.w->ColorButton(10)->Tag(), 4);
+    EXPECT_EQ(r.w->ColorButton(4)->Tag(), 18);
+    EXPECT_EQ(r.find<QLabel>("StatusPanel3")->text(), QStringLiteral("Help"));
+    EXPECT_EQ(r.find<QLabel>("StatusPanel0")->width(), 100);
+    for (const char* name : {"acNew", "acOpen", "acImportBmp", "acSave", "acSaveAs", "acSaveBmp", "acSaveU",
+                             "acSetting", "acExit", "dxBarButton67", "mnUndo", "mnRedo"})
+        EXPECT_NE(r.find<QAction>(name), nullptr) << name;
+    EXPECT_EQ(r.find<QAction>("acNew")->text(), QStringLiteral("新建(&N)..."));
+    EXPECT_EQ(r.find<QAction>("acNew")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(r.find<QAction>("acImportBmp")->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+    EXPECT_EQ(r.find<QAction>("dxBarButton8")->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(r.find<QAction>("dxBarButton9")->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+TEST(MainWindow, ShownLayerButtonsFollowTheSettings)
+{
+    WindowRig r(QStringLiteral("[SettingParameter]\nCsshow=1\nHgshow=0\nZsshow=1\nJxchoose=6\n"));
+    r.w->show();
+    EXPECT_TRUE(r.find<QWidget>("cxButtoncs")->isVisible());
+    EXPECT_FALSE(r.find<QWidget>("cxButtonhg")->isVisible());
+    EXPECT_TRUE(r.find<QWidget>("cxButtonzs")->isVisible());
+    // A 6F machine has no sixth feeder, and 1F sits at 15.
+    EXPECT_FALSE(r.w->ColorButton(21)->isVisible());
+    EXPECT_EQ(r.w->ColorButton(4)->Tag(), 15);
+    r.find<QAction>("btnhg")->trigger();
+    EXPECT_TRUE(r.find<QWidget>("cxButtonhg")->isVisible());
+    r.w->Shell().Document().DocumentModified = false;
+    r.w->close();
+    ProfileFile ini(r.dir.filePath(QStringLiteral("config.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("SettingParameter"), QStringLiteral("Hgshow")), QStringLiteral("1"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("SettingParameter"), QStringLiteral("Jxchoose")), 6);
+}
+
+TEST(MainWindow, LayerButtonSwitchesLayerAndBoxes)
+{
+    WindowRig r;
+    r.w->show();
+    PaintShell& s = r.w->Shell();
+    s.Document().PatternWidth = 20;
+    s.Document().PatternHeight = 10;
+    s.Document().CreateBlankDocument();
+    s.Context().BindCanvas();
+    s.SelectColourLayer();
+    QTest::mouseClick(r.find<QWidget>("cxButtonxj"), Qt::LeftButton);
+    EXPECT_EQ(s.Document().EditLayer, LayerElastic);
+    auto* xj = r.find<QCheckBox>("ckbxj");
+    EXPECT_TRUE(xj->isChecked());
+    EXPECT_FALSE(xj->isEnabled());
+    EXPECT_FALSE(r.find<QCheckBox>("ckbts")->isChecked());
+    EXPECT_EQ(r.find<TColorButton>("cxButtonxj")->BackColor(), QColor(192, 192, 192));
+    EXPECT_EQ(r.find<TColorButton>("cxButtonts")->BackColor(), QColor(Qt::white));
+    EXPECT_TRUE(r.w->ColorButton(0)->isVisible());    // the elastic swatch
+    EXPECT_FALSE(r.w->ColorButton(6)->isVisible());   // feeder shades hidden
+    EXPECT_EQ(r.find<TColorButton>("BtnWriteColor")->Tag(), 128);
+}
+
+TEST(MainWindow, EnglishInterface)
+{
+    WindowRig r(QStringLiteral("[Langule]\nEnglangule=1\n"));
+    EXPECT_EQ(r.w->windowTitle(), QStringLiteral("Rariv Technology Graphics Editor"));
+    EXPECT_EQ(r.find<QCheckBox>("ckbxj")->text(), QStringLiteral("Elastic"));
+    TfrmSetWH setwh(true);
+    EXPECT_EQ(setwh.windowTitle(), QStringLiteral("New"));
+    Tfrmjxchoose jx(true);
+    EXPECT_EQ(jx.windowTitle(), QStringLiteral("Machine Type"));
+}
+
+TEST(Dialogs, NewPatternDialogReturnsItsValues)
+{
+    EnsureApplication();
+    TfrmSetWH dlg(false);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新建花型尺寸..."));
+    dlg.setValues(144, 500, 6);
+    auto* w = dlg.findChild<QSpinBox*>(QStringLiteral("edtWidth"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->maximum(), 5000);
+    EXPECT_EQ(w->singleStep(), 10);
+    w->setValue(9000);   // kept in range
+    EXPECT_EQ(dlg.patternWidth(), 5000);
+    EXPECT_EQ(dlg.machineType(), 6);
+    dlg.findChild<QAbstractButton*>(QStringLiteral("rb7F"))->click();
+    EXPECT_EQ(dlg.machineType(), 7);
+}
+
+TEST(Dialogs, SettingsValidation)
+{
+    EnsureApplication();
+    ParaSetValues v;
+    EXPECT_TRUE(TParaSet::validate(v).isEmpty());
+    v.width = 0;
+    EXPECT_EQ(TParaSet::validate(v), QStringLiteral("花型宽度输入有误，请检查！"));
+    v.width = 10;
+    v.height = 5001;
+    EXPECT_EQ(TParaSet::validate(v), QStringLiteral("花型高度输入有误，请检查！"));
+    ScriptedPrompts p;
+    TParaSet dlg(false, p);
+    v.height = 70;
+    v.savePath = QStringLiteral("/data/Cdf");
+    dlg.setValues(v);
+    EXPECT_EQ(dlg.values().height, 70);
+    EXPECT_EQ(dlg.values().savePath, QStringLiteral("/data/Cdf"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("参数设置"));
+}
+
+TEST(ColorButton, DoubleClickHoverAndPressedLook)
+{
+    EnsureApplication();
+    TColorButton b(QStringLiteral("A"));
+    b.resize(40, 24);
+    b.setBackColor(QColor(10, 20, 30));
+    b.setHoverColor(QColor(200, 0, 0));
+    int dbl = 0;
+    QObject::connect(&b, &TColorButton::OnDblClick, [&dbl] { ++dbl; });
+    QTest::mouseDClick(&b, Qt::LeftButton);
+    QTest::mouseDClick(&b, Qt::RightButton);
+    EXPECT_EQ(dbl, 1);
+
+    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&b, &e);
+    EXPECT_EQ(b.faceColor(), QColor(10, 20, 30));   // hover changes nothing by default
+    b.setHoverHighlight(true);
+    EXPECT_EQ(b.faceColor(), QColor(200, 0, 0));
+
+    b.setHoverHighlight(false);
+    const QImage up = b.grab().toImage();
+    b.setDown(true);
+    const QImage down = b.grab().toImage();
+    EXPECT_EQ(QColor(up.pixel(30, 4)), QColor(10, 20, 30));
+    EXPECT_EQ(QColor(down.pixel(0, 12)), QColor(64, 64, 64));   // the shadow frame
+    EXPECT_NE(up, down);
+}
+
+}
