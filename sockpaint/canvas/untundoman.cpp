@@ -16,10 +16,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <climits>
+#include <sys/uio.h>
+#endif
 
 namespace {
 constexpr int kBmpHeaderSize = 14 + 40 + 256 * 4;
-constexpr qint64 kChunk = 1 << 20;
 
 // new = (old & keep[p]) + add[p]: how a canvas pixel p changes the plane byte
 // of its stitch in the edited layer (the document's composition rule).
@@ -180,19 +184,46 @@ void TUndoManager::ClearHistory()
     m_canUndo = m_canRedo = false;
 }
 
-bool TUndoManager::writeFile(const QString& path, const char* const* parts, const qint64* sizes, int count)
+bool TUndoManager::writePieces(const QString& path, const std::vector<WritePiece>& pieces)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    for (int i = 0; i < count; ++i)
-        if (sizes[i] > 0 && f.write(parts[i], sizes[i]) != sizes[i]) {
-            f.close();
-            QFile::remove(path);
-            return false;
+    bool ok = true;
+#if defined(Q_OS_UNIX)
+    // Gathered writes, IOV_MAX pieces at a time, resuming after short writes.
+    const int fd = f.handle();
+    std::vector<iovec> iov;
+    size_t next = 0;
+    while (ok && next < pieces.size()) {
+        iov.clear();
+        for (; next < pieces.size() && iov.size() < size_t(IOV_MAX); ++next)
+            if (pieces[next].size > 0)
+                iov.push_back({const_cast<char*>(pieces[next].data), size_t(pieces[next].size)});
+        size_t first = 0;
+        while (ok && first < iov.size()) {
+            const ssize_t done = ::writev(fd, iov.data() + first, int(iov.size() - first));
+            if (done < 0) {
+                if (errno != EINTR)
+                    ok = false;
+                continue;
+            }
+            size_t left = size_t(done);
+            while (first < iov.size() && left >= iov[first].iov_len)
+                left -= iov[first++].iov_len;
+            if (first < iov.size()) {
+                iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+                iov[first].iov_len -= left;
+            }
         }
+    }
+#else
+    for (const WritePiece& p : pieces)
+        if (ok && p.size > 0 && f.write(p.data, p.size) != p.size)
+            ok = false;
+#endif
     f.close();
-    if (f.error() != QFileDevice::NoError) {
+    if (!ok || f.error() != QFileDevice::NoError) {
         QFile::remove(path);
         return false;
     }
@@ -213,55 +244,39 @@ bool TUndoManager::writeSnapshot(int n)
             std::memcpy(padded.data() + stride * y, img.constScanLine(y), size_t(img.width()));
         pixels = padded.data();
     }
-    const char* bmpParts[2] = {header.constData(), pixels};
-    const qint64 bmpSizes[2] = {header.size(), stride * img.height()};
-    if (!writeFile(BitmapFile(n), bmpParts, bmpSizes, 2)) {
+    if (!writePieces(BitmapFile(n), {{header.constData(), header.size()}, {pixels, stride * img.height()}})) {
         fail(QStringLiteral("Undo is turned off: the snapshot %1 cannot be written.").arg(BitmapFile(n)),
              QString::fromUtf8("无法写入撤消文件 %1，撤消功能已关闭。").arg(BitmapFile(n)), true);
         return false;
     }
 
-    // The planes file: EditLayer, then per row the composed stitch bytes of both planes.
+    // The planes file: EditLayer, then per row the composed stitch bytes of
+    // both planes. The rows go out straight from the planes (gathered writes),
+    // so a large document is not copied once more on its way to the disk.
     const int W = m_doc.PatternWidth, H = m_doc.PatternHeight;
     const int layer = m_doc.EditLayer;
     const ComposeRule rule = composeRule(layer, m_doc.Index1F);
-    const bool canCompose = img.width() >= W && img.height() >= H;
-    QFile f(PlanesFile(n));
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    std::vector<char> chunk;
-    chunk.reserve(size_t(std::max<qint64>(kChunk, 2 * qint64(W) + 1)));
-    chunk.push_back(char(layer));
-    std::vector<uint8_t> zeros(size_t(W), 0);
-    for (int y = 0; ok && y < H; ++y) {
-        PlaneRow* rows[2] = {nullptr, nullptr};
-        if (size_t(y) < m_doc.StitchPlane.size() && m_doc.StitchPlane[size_t(y)].size() >= size_t(W))
-            rows[0] = &m_doc.StitchPlane[size_t(y)];
-        if (size_t(y) < m_doc.ShuttlePlane.size() && m_doc.ShuttlePlane[size_t(y)].size() >= size_t(W))
-            rows[1] = &m_doc.ShuttlePlane[size_t(y)];
-        const size_t at = chunk.size();
-        chunk.resize(at + 2 * size_t(W));
-        uint8_t* out = reinterpret_cast<uint8_t*>(chunk.data() + at);
-        const int composed = layer >= LayerHeel ? 1 : 0;
+    const bool canCompose = img.width() >= W && img.height() >= H && layer >= 0 && layer <= LayerMainShuttle;
+    const int composed = layer >= LayerHeel ? 1 : 0;
+    const std::vector<uint8_t> zeros(size_t(std::max(W, 0)), 0);
+    const char layerByte = char(layer);
+    std::vector<WritePiece> pieces;
+    pieces.reserve(1 + 2 * size_t(std::max(H, 0)));
+    pieces.push_back({&layerByte, 1});
+    for (int y = 0; y < H; ++y) {
         for (int k = 0; k < 2; ++k) {
-            uint8_t* dst = out + size_t(k) * size_t(W);
-            if (!rows[k]) {
-                std::memcpy(dst, zeros.data(), size_t(W));
-            } else if (k == composed && canCompose && layer >= 0 && layer <= LayerMainShuttle) {
-                composeRow(rule, layer, uint8_t(m_doc.Index1F), img.constScanLine(y), rows[k]->data(), dst, W);
-            } else {
-                std::memcpy(dst, rows[k]->data(), size_t(W));
+            Plane& plane = k == 0 ? m_doc.StitchPlane : m_doc.ShuttlePlane;
+            if (size_t(y) >= plane.size() || plane[size_t(y)].size() < size_t(W)) {
+                pieces.push_back({reinterpret_cast<const char*>(zeros.data()), W});
+                continue;
             }
-        }
-        if (qint64(chunk.size()) >= kChunk) {
-            ok = f.write(chunk.data(), qint64(chunk.size())) == qint64(chunk.size());
-            chunk.clear();
+            uint8_t* row = plane[size_t(y)].data();
+            if (k == composed && canCompose)
+                composeRow(rule, layer, uint8_t(m_doc.Index1F), img.constScanLine(y), row, row, W);
+            pieces.push_back({reinterpret_cast<const char*>(row), W});
         }
     }
-    if (ok && !chunk.empty())
-        ok = f.write(chunk.data(), qint64(chunk.size())) == qint64(chunk.size());
-    f.close();
-    if (!ok || f.error() != QFileDevice::NoError) {
-        QFile::remove(PlanesFile(n));
+    if (!writePieces(PlanesFile(n), pieces)) {
         QFile::remove(BitmapFile(n));
         fail(QStringLiteral("Undo is turned off: the snapshot %1 cannot be written.").arg(PlanesFile(n)),
              QString::fromUtf8("无法写入撤消文件 %1，撤消功能已关闭。").arg(PlanesFile(n)), true);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class PatternDocument;
 class Prompts;
@@ -62,7 +63,11 @@ public:
 private:
     bool writeSnapshot(int n);
     bool loadSnapshot(int n);
-    bool writeFile(const QString& path, const char* const* parts, const qint64* sizes, int count);
+    struct WritePiece {
+        const char* data;
+        qint64 size;
+    };
+    bool writePieces(const QString& path, const std::vector<WritePiece>& pieces);
     void fail(const QString& english, const QString& chinese, bool disable);
 
     PatternDocument& m_doc;

@@ -1,0 +1,176 @@
+// Drawing engine speed against the plain memory/file operations it competes
+// with. Targets: flood fill within 10x of memset, a snapshot within 2x of
+// writing the same bytes, filled shapes within 10x of memset of their box.
+#include "GraphOperation.h"
+#include "PatternDocument.h"
+#include "untGraphicPaint.h"
+#include "untundoman.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+QImage indexed(int w, int h, uint8_t fill)
+{
+    QImage img(w, h, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table.append(qRgb(i, i, i));
+    img.setColorTable(table);
+    img.fill(uint(fill));
+    return img;
+}
+
+struct SmallDoc {
+    TPaletteManager palette;
+    TColorManager colors;
+    PatternDocument doc{palette, colors};
+    explicit SmallDoc(int w = 16, int h = 16)
+    {
+        doc.PatternWidth = w;
+        doc.PatternHeight = h;
+        doc.CreateBlankDocument();
+    }
+};
+
+void BM_Memset5000x5000(benchmark::State& state)
+{
+    std::vector<uint8_t> buf(size_t(5000) * 5000);
+    uint8_t v = 1;
+    for (auto _ : state) {
+        std::memset(buf.data(), v++, buf.size());
+        benchmark::DoNotOptimize(buf.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_Memset5000x5000)->Unit(benchmark::kMillisecond);
+
+void BM_FloodFillOpen5000x5000(benchmark::State& state)
+{
+    SmallDoc d;
+    TGraphicPaint paint(d.doc);
+    TGraphOperation ops(d.doc, paint);
+    QImage img = indexed(5000, 5000, 18);
+    uint8_t from = 18, to = 19;
+    for (auto _ : state) {
+        ops.FloodFill(img, to, from, 2500, 2500);
+        std::swap(from, to);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 5000 * 5000);
+}
+BENCHMARK(BM_FloodFillOpen5000x5000)->Unit(benchmark::kMillisecond);
+
+void BM_Memset4000x4000(benchmark::State& state)
+{
+    QImage img = indexed(4000, 4000, 0);
+    uint8_t v = 1;
+    for (auto _ : state) {
+        for (int y = 0; y < 4000; ++y)
+            std::memset(img.scanLine(y), v, 4000);
+        ++v;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Memset4000x4000)->Unit(benchmark::kMillisecond);
+
+// A 4000 x 4000 picture with the control colours 100 and 255 protected and a
+// few of them scattered in, as in a real document.
+struct ShapeFixture {
+    TColorManager colors;
+    QImage img = indexed(4000, 4000, 18);
+    TGraphicPaint paint{&img, colors};
+    ShapeFixture()
+    {
+        colors.AddProtected(100);
+        colors.AddProtected(255);
+        for (int y = 0; y < 4000; y += 97)
+            img.scanLine(y)[y] = 100;
+        paint.SetFilled(true);
+    }
+};
+
+void BM_FilledPolygon4000x4000(benchmark::State& state)
+{
+    ShapeFixture f;
+    const std::vector<QPoint> box = {{0, 0}, {3999, 0}, {3999, 3999}, {0, 3999}};
+    uint8_t c = 1;
+    for (auto _ : state) {
+        f.paint.SetPenColor(c++ % 32);
+        f.paint.DrawPolygon(box);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FilledPolygon4000x4000)->Unit(benchmark::kMillisecond);
+
+void BM_FilledEllipse4000x4000(benchmark::State& state)
+{
+    ShapeFixture f;
+    uint8_t c = 1;
+    for (auto _ : state) {
+        f.paint.SetPenColor(c++ % 32);
+        f.paint.DrawEllipse({0, 0}, {3999, 3999});
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FilledEllipse4000x4000)->Unit(benchmark::kMillisecond);
+
+// Snapshots are written next to the benchmark (a real disk, not a RAM folder).
+QString benchFolder()
+{
+    const QString dir = QDir::current().filePath(QStringLiteral("bench_canvas_tmp"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void BM_WriteSnapshotBytes5000x5000(benchmark::State& state)
+{
+    // The bytes of one snapshot of a 5000 x 5000 document: the BMP of the
+    // 5016 x 5000 canvas and the planes file.
+    const qint64 bytes = (14 + 40 + 1024 + qint64(5016) * 5000) + (1 + 2 * qint64(5000) * 5000);
+    std::vector<char> buf(size_t(bytes), 7);
+    const QString path = QDir(benchFolder()).filePath(QStringLiteral("plain.bin"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        f.write(buf.data(), bytes);
+    }
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        f.write(buf.data(), bytes);
+        f.close();
+    }
+    QFile::remove(path);
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+}
+BENCHMARK(BM_WriteSnapshotBytes5000x5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveUndoState5000x5000(benchmark::State& state)
+{
+    SmallDoc d(5000, 5000);
+    TUndoManager undo(d.doc);
+    undo.SetUndoFolder(benchFolder());
+    undo.ClearHistory();
+    // A full history, as in a long session: every further snapshot drops the
+    // oldest. (While the first 20 are written the disk, not the code, sets the
+    // pace, for plain writes of new files just the same.)
+    for (int i = 0; i < TUndoManager::MaxSnapshots; ++i)
+        undo.SaveUndoState();
+    for (auto _ : state)
+        undo.SaveUndoState();
+    undo.ClearHistory();
+    state.SetBytesProcessed(int64_t(state.iterations()) * ((14 + 40 + 1024 + int64_t(5016) * 5000) + (1 + 2 * int64_t(5000) * 5000)));
+}
+BENCHMARK(BM_SaveUndoState5000x5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK_MAIN();
