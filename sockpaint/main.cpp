@@ -8,7 +8,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sockpaint"));
-    QApplication::setApplicationDisplayName(QStringLiteral("花型编辑器"));
 
     TMainfrm w;
     if (!w.StartupOk())

@@ -32,7 +32,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTranslator>
 #include <QAbstractSpinBox>
 #include <QMenuBar>
 #include <QProcess>
@@ -89,6 +92,13 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_shell->LoadConfig();
     const bool en = m_shell->English();
     m_qtPrompts.setEnglish(en);
+    if (!en) {
+        // The platform's own dialogs (files, colours) in Chinese as well.
+        auto* qt = new QTranslator(this);
+        if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qt);
+    }
     setWindowTitle(m_shell->Caption());
 
     buildActions();
@@ -210,6 +220,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     findChild<QAction*>(QStringLiteral("TBRedu"))->setEnabled(false);
     showColourPanelsFor(LayerColors);
     syncLayerWidgets();
+    m_ctx->SetDrawingColor(m_ctx->DrawingColor());
     UpdateCaption();
     resize(1280, 860);
 
@@ -870,7 +881,20 @@ void TMainfrm::showLayerButtons()
 
 // ---------------------------------------------------------------- state
 
-void TMainfrm::UpdateCaption() { setWindowTitle(m_shell->Caption()); }
+void TMainfrm::UpdateCaption()
+{
+    setWindowTitle(m_shell->Caption());
+    const QStringList& items = m_shell->Recent().items();
+    QStringList shown;
+    for (int i = 0; i < m_recentCombo->count(); ++i)
+        shown << m_recentCombo->itemText(i);
+    if (shown != items) {
+        QSignalBlocker block(m_recentCombo);
+        m_recentCombo->clear();
+        m_recentCombo->addItems(items);
+        m_recentCombo->setCurrentIndex(m_shell->Recent().selected());
+    }
+}
 
 void TMainfrm::setStatus(int panel, const QString& text)
 {
