@@ -1,6 +1,7 @@
 #include "PatternDocument.h"
 
 #include "DocumentPrompts.h"
+#include "LayerKernels.h"
 #include "PaintMessages.h"
 #include "ProfileFile.h"
 
@@ -11,70 +12,6 @@ namespace {
 constexpr int kMaxPictureSide = 5000;
 
 bool isLegalStitch(int p) { return p <= 32 || p == 64 || p == 128; }
-
-// Per-pixel rule of ComposeLayer: new = (old & keep[p]) + add[p] (8-bit wrap).
-struct ComposeTable {
-    uint8_t keep[256];
-    uint8_t add[256];
-};
-
-ComposeTable composeTable(int layer, int index1F)
-{
-    ComposeTable t{};
-    for (int p = 0; p < 256; ++p) {
-        uint8_t keep = 255, add = 0;
-        switch (layer) {
-        case LayerColors:
-            if (p < 32) { keep = 224; add = uint8_t(p); }
-            else if (p == 128 || p == 64 || p == 32) { keep = 224; add = uint8_t(index1F); }
-            break;
-        case LayerElastic: if (p == 128) { keep = 127; add = 128; } else { keep = 127; } break;
-        case LayerOverlap: if (p == 64) { keep = 191; add = 64; } else { keep = 191; } break;
-        case LayerTerry: if (p == 32) { keep = 223; add = 32; } else { keep = 223; } break;
-        case LayerHeel: if (p == 23) { keep = 223; add = 32; } else { keep = 223; } break;
-        case LayerMainShuttle: {
-            static const uint8_t codes[7] = {1, 2, 4, 8, 16, 64, 128};
-            keep = 32;
-            add = (p >= 33 && p <= 39) ? codes[p - 33] : 33;
-            break;
-        }
-        default: break;
-        }
-        t.keep[p] = keep;
-        t.add[p] = add;
-    }
-    return t;
-}
-
-// What RenderLayer shows for a plane byte.
-std::array<uint8_t, 256> renderTable(int layer, int index1F)
-{
-    std::array<uint8_t, 256> t{};
-    for (int a = 0; a < 256; ++a) {
-        uint8_t p = uint8_t(index1F);
-        switch (layer) {
-        case LayerColors: p = uint8_t(a & 31); break;
-        case LayerElastic: if (a & 128) p = 128; break;
-        case LayerOverlap: if (a & 64) p = 64; break;
-        case LayerTerry: if (a & 32) p = 32; break;
-        case LayerHeel: if (a & 32) p = 23; break;
-        case LayerMainShuttle:
-            switch (a & 223) {
-            case 2: p = 34; break;
-            case 4: p = 35; break;
-            case 8: p = 36; break;
-            case 16: p = 37; break;
-            case 64: p = 38; break;
-            case 128: p = 39; break;
-            default: p = 33; break;
-            }
-            break;
-        default: break;
-        }
-        t[size_t(a)] = p;
-    }
-    return t;
-}
 
 // What RenderAllLayers shows for a StitchPlane byte (layers 0..3).
 std::array<uint8_t, 256> overlayTable(int layer, int index1F)
@@ -220,17 +157,9 @@ void PatternDocument::ComposeLayer()
     if (!HasCanvas() || Canvas.width() != CanvasWidth() || Canvas.height() != CanvasHeight()
         || StitchPlane.size() != size_t(PatternHeight) || ShuttlePlane.size() != size_t(PatternHeight))
         return;
-    const ComposeTable t = composeTable(ShownLayer, Index1F);
     Plane& plane = ShownLayer >= LayerHeel ? ShuttlePlane : StitchPlane;
-    const int w = PatternWidth;
-    for (int y = 0; y < PatternHeight; ++y) {
-        const uint8_t* src = CanvasLine(y);
-        uint8_t* dst = plane[size_t(y)].data();
-        for (int x = 0; x < w; ++x) {
-            const uint8_t p = src[x];
-            dst[x] = uint8_t((dst[x] & t.keep[p]) + t.add[p]);
-        }
-    }
+    for (int y = 0; y < PatternHeight; ++y)
+        layerkernels::ComposeRow(ShownLayer, Index1F, CanvasLine(y), plane[size_t(y)].data(), PatternWidth);
     PackControlColumns();
 }
 
@@ -281,25 +210,9 @@ void PatternDocument::RenderLayer()
     if (!HasCanvas() || Canvas.width() != CanvasWidth() || Canvas.height() != CanvasHeight()
         || StitchPlane.size() != size_t(PatternHeight) || ShuttlePlane.size() != size_t(PatternHeight))
         return;
-    const int w = PatternWidth;
     const Plane& plane = EditLayer >= LayerHeel ? ShuttlePlane : StitchPlane;
-    if (EditLayer == LayerColors) {
-        // The common case: a plain mask the compiler vectorises.
-        for (int y = 0; y < PatternHeight; ++y) {
-            const uint8_t* src = plane[size_t(y)].data();
-            uint8_t* dst = CanvasLine(y);
-            for (int x = 0; x < w; ++x)
-                dst[x] = src[x] & 31;
-        }
-        return;
-    }
-    const auto t = renderTable(EditLayer, Index1F);
-    for (int y = 0; y < PatternHeight; ++y) {
-        const uint8_t* src = plane[size_t(y)].data();
-        uint8_t* dst = CanvasLine(y);
-        for (int x = 0; x < w; ++x)
-            dst[x] = t[src[x]];
-    }
+    for (int y = 0; y < PatternHeight; ++y)
+        layerkernels::RenderRow(EditLayer, Index1F, plane[size_t(y)].data(), CanvasLine(y), PatternWidth);
 }
 
 void PatternDocument::RenderAllLayers()
@@ -585,9 +498,9 @@ int PatternDocument::FirstIllegalPixelValue(const QImage& picture)
 {
     for (int y = 0; y < picture.height(); ++y) {
         const uint8_t* line = picture.constScanLine(y);
-        for (int x = 0; x < picture.width(); ++x)
-            if (!isLegalStitch(line[x]))
-                return line[x];
+        const int x = layerkernels::FirstIllegal(line, picture.width());
+        if (x >= 0)
+            return line[x];
     }
     return -1;
 }

@@ -2,6 +2,7 @@
 
 #include "ByteIO.h"
 #include "DocumentPrompts.h"
+#include "LayerKernels.h"
 #include "PaintMessages.h"
 #include "SaveChecks.h"
 
@@ -66,9 +67,11 @@ PatternData headerCopy(PatternDocument& doc)
     return out;
 }
 
-bool readAll(const QString& path, QByteArray& bytes, QString* error, bool english)
+// The file's bytes. (Not mapped: a file cut short while mapped would end the
+// program instead of giving a message.)
+bool readAll(QFile& f, const QString& path, QByteArray& bytes, QString* error, bool english)
 {
-    QFile f(path);
+    f.setFileName(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = PaintText(PaintMsg::FileNotExistOrIllegal, english) + QStringLiteral(" (") + f.errorString()
@@ -152,7 +155,7 @@ QByteArray EncodePatternFile(const PatternData& d, const TPaletteManager& palett
     using namespace PatternFormat;
     const int rowLen = d.PatternWidth + 2;
     const qint64 s = qint64(rowLen) * d.PatternHeight;
-    ByteWriter w(int(HeaderSize + 2 * s));
+    ByteWriter w(HeaderSize);
     w.u8(0, 'H');
     w.u8(1, 'L');
     w.u8(2, 0xFF);
@@ -211,28 +214,32 @@ QByteArray EncodePatternFile(const PatternData& d, const TPaletteManager& palett
     for (int i = 0; i < 8; ++i)
         w.u8(512 + i, d.HeelParams[size_t(i)]);
 
-    // Planes, summed as written.
+    // Planes, summed as written. The image is assembled without a zero fill
+    // first: every byte after the header is copied from a plane row.
     const bool noMainShuttle = maskOr == 0 && anyR9 == 0;
-    uint8_t* out = reinterpret_cast<uint8_t*>(w.data().data());
-    uint32_t sum = 0;
-    uint8_t* p = out + HeaderSize;
+    QByteArray file(qsizetype(HeaderSize) + 2 * s, Qt::Uninitialized);
+    std::memcpy(file.data(), w.data().constData(), size_t(HeaderSize));
+    uint8_t* p = reinterpret_cast<uint8_t*>(file.data()) + HeaderSize;
+    auto copyRow = [&](const PlaneRow& row) {
+        const int n = std::min<int>(rowLen, int(row.size()));
+        std::memcpy(p, row.data(), size_t(n));
+        if (n < rowLen)
+            std::memset(p + n, 0, size_t(rowLen - n));
+    };
+    for (int y = 0; y < d.PatternHeight; ++y, p += rowLen)
+        copyRow(d.StitchPlane[size_t(y)]);
     for (int y = 0; y < d.PatternHeight; ++y, p += rowLen) {
-        const PlaneRow& row = d.StitchPlane[size_t(y)];
-        std::memcpy(p, row.data(), size_t(std::min<int>(rowLen, int(row.size()))));
-    }
-    for (int y = 0; y < d.PatternHeight; ++y, p += rowLen) {
-        const PlaneRow& row = d.ShuttlePlane[size_t(y)];
-        std::memcpy(p, row.data(), size_t(std::min<int>(rowLen, int(row.size()))));
+        copyRow(d.ShuttlePlane[size_t(y)]);
         if (noMainShuttle)
             for (int x = 0; x < d.PatternWidth; ++x)
                 p[x] &= 32;
     }
-    const uint8_t* q = out + HeaderSize;
-    const qint64 total = 2 * s;
-    for (qint64 i = 0; i < total; ++i)
-        sum += q[i];
-    PutRuleE(w, 766, sum, 4);
-    return w.data();
+    const uint32_t sum = layerkernels::SumBytes(reinterpret_cast<const uint8_t*>(file.constData()) + HeaderSize, 2 * s);
+    ByteWriter checksum(2);
+    PutRuleE(checksum, 0, sum, 4);
+    file[766] = checksum.data()[0];
+    file[767] = checksum.data()[1];
+    return file;
 }
 
 QByteArray EncodeElasticFile(const Plane& stitchPlane, int width, int height, const QString& path)
@@ -356,13 +363,19 @@ bool DecodePatternFile(const QByteArray& bytes, PatternData& out, QString* error
     const bool present = shuttleAt != 0;
     if (qint64(bytes.size()) < PatternFormat::HeaderSize + s * (present ? 2 : 1))
         return fail(error, PaintMsg::FileDamaged, english);
-    out.SizePlanes();
+    // Rows straight from the file image, without zero-filling them first.
     const uint8_t* p = r.ptr(PatternFormat::HeaderSize);
-    for (int y = 0; y < out.PatternHeight; ++y, p += rowLen)
-        std::memcpy(out.StitchPlane[size_t(y)].data(), p, size_t(rowLen));
-    if (present)
+    auto readPlane = [&](Plane& plane) {
+        plane.clear();
+        plane.reserve(size_t(out.PatternHeight));
         for (int y = 0; y < out.PatternHeight; ++y, p += rowLen)
-            std::memcpy(out.ShuttlePlane[size_t(y)].data(), p, size_t(rowLen));
+            plane.emplace_back(p, p + rowLen);
+    };
+    readPlane(out.StitchPlane);
+    if (present)
+        readPlane(out.ShuttlePlane);
+    else
+        out.ShuttlePlane.assign(size_t(out.PatternHeight), PlaneRow(size_t(rowLen), 0));
     out.ShuttlePlanePresent = present;
     return true;
 }
@@ -447,8 +460,9 @@ namespace {
 bool readInto(PatternDocument& doc, const QString& path, FileKind kind, bool clearHeader, QString* error)
 {
     const bool en = doc.EnglishInterface;
+    QFile file;
     QByteArray bytes;
-    if (!readAll(path, bytes, error, en))
+    if (!readAll(file, path, bytes, error, en))
         return false;
     PatternData fresh = kind == FileKind::Elastic ? static_cast<const PatternData&>(doc) : headerCopy(doc);
     if (clearHeader)

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "DocumentPrompts.h"
+#include "LayerKernels.h"
 #include "PaintMessages.h"
 #include "PatternFile.h"
 
@@ -16,19 +17,13 @@ bool CheckLegalColors(PatternDocument& doc)
 {
     if (doc.EditLayer == LayerMainShuttle)
         return true;
-    std::array<bool, 256> legal{};
-    for (int i = 0; i <= 32; ++i)
-        legal[size_t(i)] = true;
-    legal[64] = legal[128] = true;
     const int w = std::min(doc.PatternWidth, doc.Canvas.width());
     const int h = std::min(doc.PatternHeight, doc.Canvas.height());
     for (int y = 0; y < h; ++y) {
-        const uint8_t* line = doc.CanvasLine(y);
-        for (int x = 0; x < w; ++x)
-            if (!legal[line[x]]) {
-                doc.LegalityPassed = false;
-                return false;
-            }
+        if (layerkernels::FirstIllegal(doc.CanvasLine(y), w) >= 0) {
+            doc.LegalityPassed = false;
+            return false;
+        }
     }
     doc.LegalityPassed = true;
     return true;
@@ -38,43 +33,43 @@ RowCheckResult CheckRows(const PatternData& data)
 {
     const int w = data.PatternWidth;
     const int index1F = data.Index1F, tuck = data.IndexTuck;
-    std::vector<uint8_t> sameFeederNear(size_t(std::max(w, 0)));
     for (int y = 0; y < int(data.StitchPlane.size()); ++y) {
         const PlaneRow& rowv = data.StitchPlane[size_t(y)];
         const int n = std::min<int>(w, int(rowv.size()));
         const uint8_t* row = rowv.data();
-        // Rightmost needle with a 1C colour code (kind 2 looks to the right).
-        int last1C = -1;
-        for (int x = n - 1; x >= 0; --x)
-            if ((row[x] & 31) <= 2) {
-                last1C = x;
-                break;
-            }
-        // Kind 1 candidates, right to left: nearest position of each feeder shade.
+        // Kind 1, right to left: the leftmost shade with another shade of the
+        // same feeder among the next 20 needles.
+        int first1 = INT32_MAX;
         int nearest[18];
-        std::fill(std::begin(nearest), std::end(nearest), INT32_MAX);
+        std::fill(std::begin(nearest), std::end(nearest), INT32_MAX / 2);
+        int last1C = -1;   // rightmost needle with a 1C colour code (kind 2 looks right)
         for (int x = n - 1; x >= 0; --x) {
             const uint8_t b = row[x];
-            bool hit = false;
+            if ((b & 31) <= 2 && last1C < 0)
+                last1C = x;
+            if (b >= 18)
+                continue;
             if (b < index1F) {
-                const int g = b / 3;
-                for (int v = 3 * g; v < 3 * g + 3 && v < 18; ++v)
-                    if (v != b && nearest[v] != INT32_MAX && nearest[v] - x <= 20)
-                        hit = true;
+                const int g = 3 * (b / 3);
+                const int limit = x + 20;
+                if ((g != b && nearest[g] <= limit) || (g + 1 != b && nearest[g + 1] <= limit)
+                    || (g + 2 != b && nearest[g + 2] <= limit))
+                    first1 = x;
             }
-            sameFeederNear[size_t(x)] = hit;
-            if (b < 18)
-                nearest[b] = x;
+            nearest[b] = x;
         }
-        for (int x = 0; x < n; ++x) {
+        // Kinds 2 and 3, left to right, as far as the first kind-1 needle
+        // (at the same needle they are tested first).
+        const int end = std::min(n - 1, first1);
+        for (int x = 0; x <= end; ++x) {
             const uint8_t b = row[x];
             if ((b & 128) && last1C > x)
                 return {y, 2};
             if ((b & 64) && (b & 31) == tuck)
                 return {y, 3};
-            if (sameFeederNear[size_t(x)])
-                return {y, 1};
         }
+        if (first1 != INT32_MAX)
+            return {y, 1};
     }
     return {};
 }

@@ -89,6 +89,14 @@ TEST(SaveChecks, LegalityLooksAtStitchColumnsOnly)
     e.doc.LegalityPassed = false;
     EXPECT_TRUE(CheckLegalColors(e.doc));
     EXPECT_FALSE(e.doc.LegalityPassed);
+
+    // Wide rows: every value at a needle in the middle of a row.
+    DocEnv w;
+    w.blank(100, 2);
+    for (int p = 0; p < 256; ++p) {
+        w.doc.CanvasLine(1)[50] = uint8_t(p);
+        EXPECT_EQ(CheckLegalColors(w.doc), p <= 32 || p == 64 || p == 128) << p;
+    }
 }
 
 TEST(SaveChecks, IllegalColourStopsTheSaveWithItsMessage)

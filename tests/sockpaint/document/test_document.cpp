@@ -366,3 +366,72 @@ TEST(FixedColors, FeederColoursSaveToConfig)
     EXPECT_TRUE(e.config.valueExists(QStringLiteral("Color"), QStringLiteral("Blue17")));
     EXPECT_FALSE(e.config.valueExists(QStringLiteral("Color"), QStringLiteral("Red18")));
 }
+
+// Every pixel value against every plane byte, on rows wide enough for the
+// 16-stitch path and its tail.
+TEST(PatternDocument, ComposeAndRenderRulesHoldForEveryByteValue)
+{
+    auto composeRule = [](int layer, int p, int a, int index1F) -> int {
+        switch (layer) {
+        case 0: return p < 32 ? (a & 224) + p : (p == 128 || p == 64 || p == 32) ? (a & 224) + index1F : a;
+        case 1: return p == 128 ? a | 128 : a & 127;
+        case 2: return p == 64 ? a | 64 : a & 191;
+        case 3: return p == 32 ? a | 32 : a & 223;
+        case 4: return p == 23 ? a | 32 : a & 223;
+        default: {
+            const int codes[7] = {1, 2, 4, 8, 16, 64, 128};
+            return (a & 32) + (p >= 33 && p <= 39 ? codes[p - 33] : 33);
+        }
+        }
+    };
+    auto renderRule = [](int layer, int a, int index1F) -> int {
+        switch (layer) {
+        case 0: return a & 31;
+        case 1: return a & 128 ? 128 : index1F;
+        case 2: return a & 64 ? 64 : index1F;
+        case 3: return a & 32 ? 32 : index1F;
+        case 4: return a & 32 ? 23 : index1F;
+        default:
+            switch (a & 223) {
+            case 2: return 34;
+            case 4: return 35;
+            case 8: return 36;
+            case 16: return 37;
+            case 64: return 38;
+            case 128: return 39;
+            default: return 33;
+            }
+        }
+    };
+    for (int machine : {6, 7}) {
+        DocEnv e;
+        e.blank(259, 256, machine);
+        const int i1F = e.doc.Index1F;
+        for (int layer = 0; layer < 6; ++layer) {
+            Plane& plane = layer >= 4 ? e.doc.ShuttlePlane : e.doc.StitchPlane;
+            for (int a = 0; a < 256; ++a)
+                for (int x = 0; x < 259; ++x) {
+                    plane[size_t(a)][size_t(x)] = uint8_t(a);
+                    e.doc.CanvasLine(a)[x] = uint8_t(x % 256);
+                }
+            e.doc.ShownLayer = layer;
+            e.doc.ComposeLayer();
+            int wrong = 0;
+            for (int a = 0; a < 256; ++a)
+                for (int x = 0; x < 259; ++x)
+                    wrong += plane[size_t(a)][size_t(x)] != composeRule(layer, x % 256, a, i1F);
+            EXPECT_EQ(wrong, 0) << "compose layer " << layer << " machine " << machine;
+
+            for (int a = 0; a < 256; ++a)
+                for (int x = 0; x < 259; ++x)
+                    plane[size_t(a)][size_t(x)] = uint8_t((a + x) % 256);
+            e.doc.EditLayer = layer;
+            e.doc.RenderLayer();
+            wrong = 0;
+            for (int a = 0; a < 256; ++a)
+                for (int x = 0; x < 259; ++x)
+                    wrong += e.doc.CanvasLine(a)[x] != renderRule(layer, (a + x) % 256, i1F);
+            EXPECT_EQ(wrong, 0) << "render layer " << layer << " machine " << machine;
+        }
+    }
+}

@@ -1,0 +1,172 @@
+// The pattern document's speed: file write/read, layer composition and
+// rendering, and the 256-colour conversion, each beside its plain baseline.
+//   ./bench_document                 all figures
+//   the picture used by BM_ConvertTo256 is left in the temp folder as
+//   bench_photo_4000x3000.bmp so `convert -colors 20` can be timed on it.
+#include "DocumentPrompts.h"
+#include "PaletteMan.h"
+#include "PatternDocument.h"
+#include "PatternFile.h"
+#include "ProfileFile.h"
+#include "ScriptedPrompts.h"
+#include "UntPixelFormatTransfer.h"
+#include "untColorMan.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+struct BigDocument {
+    TPaletteManager palette;
+    TColorManager colors;
+    PatternDocument doc{palette, colors};
+    ProfileFile config;
+
+    explicit BigDocument(int w, int h)
+    {
+        doc.PatternWidth = w;
+        doc.PatternHeight = h;
+        doc.ApplyFixedColors(config);
+        doc.CreateBlankDocument();
+        // A busy pattern: colour codes, layer bits, main-shuttle codes.
+        QRandomGenerator rng(1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                doc.StitchPlane[size_t(y)][size_t(x)] = uint8_t(((rng.generate() & 1) ? 18 : 20) | ((x ^ y) & 0xE0));
+                doc.ShuttlePlane[size_t(y)][size_t(x)] = uint8_t(1 << (rng.generate() % 5));
+            }
+        doc.MainShuttleConfig[0] = {1, 0};
+        doc.RenderLayer();
+        doc.ShowControlColumns();
+    }
+};
+
+BigDocument& big()
+{
+    static BigDocument d(5000, 5000);
+    return d;
+}
+
+void BM_PatternWriteRead5000(benchmark::State& state)
+{
+    BigDocument& b = big();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.cdf"));
+    ScriptedPrompts scripted;
+    DocumentPrompts prompts(scripted);
+    for (auto _ : state) {
+        // The whole save (composition, both checks, file) and the read back.
+        if (!WritePatternFile(b.doc, path, prompts))
+            state.SkipWithError("write failed");
+        if (!ReadPatternFile(b.doc, path))
+            state.SkipWithError("read failed");
+        b.doc.PatternFileJustRead = false;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFile(path).size());
+}
+BENCHMARK(BM_PatternWriteRead5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PatternFileOnlyWriteRead5000(benchmark::State& state)
+{
+    BigDocument& b = big();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.cdf"));
+    for (auto _ : state) {
+        QString why;
+        if (!WriteFileAtomically(path, EncodePatternFile(b.doc, b.palette, path), &why))
+            state.SkipWithError("write failed");
+        if (!ReadPatternFile(b.doc, path))
+            state.SkipWithError("read failed");
+        b.doc.PatternFileJustRead = false;
+    }
+}
+BENCHMARK(BM_PatternFileOnlyWriteRead5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: copying a file of the same size (read it and write it elsewhere).
+void BM_FileCopySameSize(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("from.bin"));
+    const QString to = dir.filePath(QStringLiteral("to.bin"));
+    {
+        QFile f(from);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(768 + 2 * 5002 * 5000, '\x12'));
+    }
+    for (auto _ : state) {
+        std::filesystem::copy_file(from.toStdString(), to.toStdString(), std::filesystem::copy_options::overwrite_existing);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FileCopySameSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ComposeAndRender5000(benchmark::State& state)
+{
+    BigDocument& b = big();
+    b.doc.EditLayer = b.doc.ShownLayer = int(state.range(0));
+    b.doc.RenderLayer();
+    for (auto _ : state) {
+        b.doc.ComposeLayer();
+        b.doc.RenderLayer();
+        benchmark::DoNotOptimize(b.doc.Canvas.constBits());
+    }
+    b.doc.EditLayer = b.doc.ShownLayer = 0;
+    b.doc.RenderLayer();
+}
+BENCHMARK(BM_ComposeAndRender5000)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// Baseline: one memcpy of the canvas bitmap.
+void BM_MemcpyCanvas5000(benchmark::State& state)
+{
+    const size_t n = size_t(5016) * 5000;
+    std::vector<uint8_t> a(n, 18), b(n, 0);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), n);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyCanvas5000)->Unit(benchmark::kMillisecond);
+
+QImage photo()
+{
+    // A photograph-like picture: smooth gradients, shapes and sensor noise.
+    QImage img(4000, 3000, QImage::Format_RGB888);
+    QRandomGenerator rng(3);
+    for (int y = 0; y < img.height(); ++y) {
+        uint8_t* p = img.scanLine(y);
+        for (int x = 0; x < img.width(); ++x, p += 3) {
+            const int n = int(rng.generate() % 17) - 8;
+            const bool disc = (x - 2000) * (x - 2000) + (y - 1500) * (y - 1500) < 900 * 900;
+            p[0] = uint8_t(std::clamp((disc ? 220 : x * 255 / 4000) + n, 0, 255));
+            p[1] = uint8_t(std::clamp((disc ? 120 : y * 255 / 3000) + n, 0, 255));
+            p[2] = uint8_t(std::clamp(((x + y) * 255 / 7000) + n, 0, 255));
+        }
+    }
+    return img;
+}
+
+void BM_ConvertTo256_4000x3000(benchmark::State& state)
+{
+    const QImage source = photo();
+    source.save(QDir::temp().filePath(QStringLiteral("bench_photo_4000x3000.bmp")), "BMP");
+    TPixelFormatTransfer t;
+    for (auto _ : state) {
+        QImage img = source;
+        t.ConvertTo256(img, 20);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_ConvertTo256_4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK_MAIN();
