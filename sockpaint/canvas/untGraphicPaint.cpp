@@ -350,7 +350,14 @@ void TGraphicPaint::DrawEllipse(QPoint tl, QPoint br)
         else
             step = Diagonal;
 
-        if (!m_filled) {
+        // Rows and columns the pen can reach this step; far outside the
+        // bitmap there is nothing to plot.
+        const bool rowsOff = (y1 + w - 1 < 0 || y1 >= bh) && (y2 < 0 || y2 - w + 1 >= bh);
+        const bool colsOff = m_filled ? (std::max({x1, x2, c}) < 0 || std::min({x1, x2, c}) >= bw)
+                                      : (x1 < 0 || x1 - w + 1 >= bw) && (x2 + w - 1 < 0 || x2 >= bw);
+        if (rowsOff || colsOff) {
+            // nothing inside the bitmap
+        } else if (!m_filled) {
             for (int i = 0; i < w; ++i)
                 for (int j = 0; j < w; ++j) {
                     if (x1 - i >= c && y1 + j <= r)
@@ -546,6 +553,7 @@ void TGraphicPaint::DrawBezier(std::span<const QPoint> pts)
     const qint64 c3x = 3 * P1x + P3x - P0x - 3 * P2x, c2x = 3 * P0x + 3 * P2x - 6 * P1x, c1x = 3 * P1x - 3 * P0x;
     const qint64 c3y = 3 * P1y + P3y - P0y - 3 * P2y, c2y = 3 * P0y + 3 * P2y - 6 * P1y, c1y = 3 * P1y - 3 * P0y;
     const int w = m_penWidth, o = (w - 1) / 2;
+    const qint64 bw = m_bitmap->width(), bh = m_bitmap->height();
     double t = 0.0;
     qint64 px = 0, py = 0;
     for (qint64 i = 0; i <= N; ++i) {
@@ -558,7 +566,9 @@ void TGraphicPaint::DrawBezier(std::span<const QPoint> pts)
             x = trunc64(((c3x * tt) * tt) * tt + (c2x * tt) * tt + c1x * tt + P0x);
             y = trunc64(((c3y * tt) * tt) * tt + (c2y * tt) * tt + c1y * tt + P0y);
         }
-        if (i >= 1)
+        const bool visible = std::max(px, x) + w >= 0 && std::min(px, x) - w < bw && std::max(py, y) + w >= 0
+                             && std::min(py, y) - w < bh;
+        if (i >= 1 && visible)
             for (int a = 0; a < w; ++a)
                 for (int b = 0; b < w; ++b)
                     plotLineClipped(px + a - o, py + b - o, x + a - o, y + b - o);
@@ -601,7 +611,9 @@ void TGraphicPaint::CopyPixels(QImage& dst, int dx, int dy, const QImage& src, i
     if (!clipTogether(dst, src, PatternWidth(), c))
         return;
     const bool filter = ColorChoiceOn && ColorFilterActive;
-    const bool same = &dst == &src || dst.constBits() == src.constBits();
+    // Two QImage objects that merely share their pixels stay apart: writing
+    // to dst detaches it, src keeps the pixels it had.
+    const bool same = &dst == &src;
     // Copying within one bitmap downwards must run bottom-up.
     const bool upward = same && c.dy > c.sy;
     for (int k = 0; k < c.h; ++k) {

@@ -30,7 +30,7 @@ int EraseUnderIndex(const PatternDocument* doc, int x, int y);
 
 class TGraphicPaint {
 public:
-    static constexpr int MaxCoordinate = 1 << 24;
+    static constexpr int MaxCoordinate = 1 << 20;
 
     // Bound to the document's canvas bitmap and colour sets.
     explicit TGraphicPaint(PatternDocument& doc);

@@ -268,6 +268,17 @@ TEST(GraphicPaint, NothingIsWrittenOutsideTheBitmap)
         for (int x = w; x < stride; ++x)
             ASSERT_EQ(buffer[size_t(guard + stride * y + x)], 0xAB) << "padding of row " << y;
     EXPECT_EQ(cellsWith(img, 1).size(), size_t(w * h));   // the big filled shapes cover it all
+
+    // Far larger shapes (still within the coordinate limit) are drawn where they cross the bitmap.
+    img.fill(0);
+    g.DrawEllipse({-500000, -400000}, {500000, 400000});
+    EXPECT_EQ(cellsWith(img, 1).size(), size_t(w * h));
+    img.fill(0);
+    g.SetFilled(false);
+    g.SetPenWidth(1);
+    g.DrawEllipse({2, -400000}, {900000, 400000});   // only its left edge passes through
+    EXPECT_FALSE(cellsWith(img, 1).empty());
+    EXPECT_TRUE(cellsWith(img, 1).count({0, 0}) == 0);
 }
 
 TEST(GraphicPaint, EraserWritesTheColourUnderTheEditedLayer)
