@@ -416,3 +416,23 @@ TEST_F(EditorFixture, ClosingTheWindowAsksWhenThereAreChanges)
     EXPECT_TRUE(win->close());
     EXPECT_EQ(prompts.calls.size(), 1u);
 }
+
+// A file named on the command line: its kind follows from its name and size.
+TEST_F(EditorFixture, CommandLineFileKindFollowsNameAndSize)
+{
+    writeChain(QStringLiteral("a.Ca7"), sample(2), ChainWriteKind::Ca7Save);
+    writeChain(QStringLiteral("b.Cat"), sample(3), ChainWriteKind::Cat7F);
+    writeFile(QStringLiteral("c.Cat"), oldChainFile(3, 6800));
+    writeFile(QStringLiteral("d.Cat"), oldChainFile(2, 6960));
+    EXPECT_EQ(TfrmMain::guessFormat(path(QStringLiteral("a.Ca7"))), ChainFormat::Ca7);
+    EXPECT_EQ(TfrmMain::guessFormat(path(QStringLiteral("b.Cat"))), ChainFormat::Cat7F);
+    EXPECT_EQ(TfrmMain::guessFormat(path(QStringLiteral("c.Cat"))), ChainFormat::Cat6F);
+    EXPECT_EQ(TfrmMain::guessFormat(path(QStringLiteral("d.Cat"))), ChainFormat::CatOld);
+    open();
+    EXPECT_EQ(win->openFileAtStart(path(QStringLiteral("d.Cat"))), TfrmMain::Result::Done);
+    EXPECT_EQ(win->program().StepCount, 2);
+    prompts.clear();
+    EXPECT_EQ(win->openFileAtStart(path(QStringLiteral("missing.Ca7"))), TfrmMain::Result::Failed);
+    EXPECT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(win->program().StepCount, 2);
+}
