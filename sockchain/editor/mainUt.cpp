@@ -728,10 +728,8 @@ QWidget* TfrmMain::buildActionColumn()
         if (m_prog.CurrentAction < 0)
             return;
         const int r = qMax(1, Cell1->CursorRow());
-        int angle = 0;
-        uint16_t a = 0;
-        if (ValveTable::parseAngle(Cell1->TextAt(3, r), a))
-            angle = a;
+        uint16_t angle = 0;
+        ValveTable::parseAngle(Cell1->TextAt(3, r), angle);
         const int valve = int(Cell1->NumberAt(1, r));
         TfrmQfdz dlg(this, m_english, valve > 0 ? valve : 1, 0, Cell1->TextAt(2, r), angle);
         if (dlg.exec() == QDialog::Accepted)
@@ -999,7 +997,7 @@ void TfrmMain::setMainSlot(int slot, quint8 low, quint8 high)
 
 void TfrmMain::openYarnDialog(int slot)
 {
-    if (slot < 1 || slot > 11 + 3)
+    if (slot < 1 || slot > kYarnRows)
         return;
     szCell->MoveCursor(1, slot);
     const YarnSlot& y = m_prog.yarnSlots[size_t(qBound(0, m_prog.CurrentStep, chain::StepRecords - 1))][size_t(slot - 1)];

@@ -65,12 +65,17 @@ void onNextDialog(const std::function<void(QDialog*)>& answer, const std::functi
         }
     });
     timer.start();
-    QTimer::singleShot(3000, [&] {
+    // A dialog the answer did not close is cancelled rather than left hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             d->reject();
     });
+    guard.start(3000);
     action();
     timer.stop();
+    guard.stop();
     EXPECT_TRUE(seen) << "no dialog opened";
 }
 
