@@ -150,7 +150,7 @@ void TGraphOperation::commitShape(uint8_t color, const std::function<void()>& dr
 
 std::vector<QPoint> TGraphOperation::LineCells(QPoint p1, QPoint p2)
 {
-    return record([&] { m_paint.PlotLine(p1, p2); if (p1 == p2) m_paint.PlotPixel(p1); });
+    return record([&] { m_paint.PlotLine(p1, p2); });
 }
 
 std::vector<QPoint> TGraphOperation::RectangleCells(QPoint p1, QPoint p2)
