@@ -80,6 +80,21 @@ void BM_ViewRepaint(benchmark::State& state)
     state.SetLabel(QStringLiteral("%1x%2 zoom %3").arg(w).arg(h).arg(zoom).toStdString());
 }
 
+// The buffer rebuild alone (what a scroll or zoom costs before the copy to the screen).
+void BM_ViewBufferOnly(benchmark::State& state)
+{
+    const int w = int(state.range(0));
+    const int h = int(state.range(1));
+    const int zoom = int(state.range(2));
+    ViewSetup& s = setupFor(w, h);
+    s.view->SetZoom(zoom);
+    s.view->ScrollTo(QPoint(w / 3 * zoom, h / 3 * zoom));
+    for (auto _ : state) {
+        s.view->Render();
+        benchmark::DoNotOptimize(s.view->ViewBuffer().constBits());
+    }
+}
+
 void BM_PlainDrawImage(benchmark::State& state)
 {
     QImage picture(kViewWidth, kViewHeight, QImage::Format_RGB32);
@@ -101,6 +116,7 @@ void BM_PlainDrawImage(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PlainDrawImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewBufferOnly)->Args({5000, 5000, 1})->Args({5000, 5000, 5})->Args({5000, 5000, 30})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewRepaint)
     ->Args({144, 500, 1})
     ->Args({5000, 5000, 1})

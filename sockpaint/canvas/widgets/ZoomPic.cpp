@@ -317,7 +317,15 @@ void TZoomImage::renderCells(const QRect& cellsIn)
         const uchar* src = canvas->constScanLine(y) + cells.left();
         QRgb* dst = bufLine(py) + x0;
         if (z == 1) {
-            for (int i = 0; i < rowPixels; ++i)
+            int i = 0;
+            for (; i + 4 <= rowPixels; i += 4) {
+                const QRgb a = table[src[i]], b = table[src[i + 1]], c = table[src[i + 2]], d = table[src[i + 3]];
+                dst[i] = a;
+                dst[i + 1] = b;
+                dst[i + 2] = c;
+                dst[i + 3] = d;
+            }
+            for (; i < rowPixels; ++i)
                 dst[i] = table[src[i]];
         } else {
             QRgb* d = dst;
