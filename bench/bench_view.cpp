@@ -7,6 +7,7 @@
 // a 1600 x 1000 pattern that covers all of it is measured as well.
 #include "common/ScriptedPrompts.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
+#include "sockpaint/canvas/tools/ToolCommands.h"
 #include "sockpaint/canvas/widgets/ZoomPic.h"
 #include "sockpaint/document/PatternDocument.h"
 
@@ -95,6 +96,29 @@ void BM_ViewBufferOnly(benchmark::State& state)
     }
 }
 
+// A pencil stroke at zoom 30 on a 5000 x 5000 pattern: 20 moves, each
+// refreshing only the cells it changed (the press's undo snapshot is the
+// history's cost and is measured apart, with snapshots on).
+void BM_PencilStrokeZoom30(benchmark::State& state)
+{
+    ViewSetup& s = setupFor(5000, 5000);
+    s.view->SetZoom(30);
+    s.view->ScrollTo(QPoint(2500 * 30, 2500 * 30));
+    RunToolCommand(*s.ctx, ToolCommand::TBDot);
+    s.view->Render();
+    const QPoint o = s.view->Origin();
+    CanvasMouseDown(*s.ctx, TMouseButton::Left, ssLeft, o + QPoint(2, 2));
+    int step = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            ++step;
+            CanvasMouseMove(*s.ctx, ssLeft, o + QPoint(2 + step % 40, 2 + (step / 40) % 20));
+        }
+        s.view->render(&s.target, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    CanvasMouseUp(*s.ctx, TMouseButton::Left, 0, o);
+}
+
 void BM_PlainDrawImage(benchmark::State& state)
 {
     QImage picture(kViewWidth, kViewHeight, QImage::Format_RGB32);
@@ -116,6 +140,7 @@ void BM_PlainDrawImage(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PlainDrawImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PencilStrokeZoom30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewBufferOnly)->Args({5000, 5000, 1})->Args({5000, 5000, 5})->Args({5000, 5000, 30})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewRepaint)
     ->Args({144, 500, 1})
