@@ -1,0 +1,108 @@
+// Start-up time of the pattern editor up to its first painted main window,
+// against a bare QMainWindow program measured the same way.
+//
+//   bench_startup            runs both modes as child processes and prints the medians
+//   bench_startup --bare     one run: an empty QMainWindow
+//   bench_startup --paint    one run: the sockpaint main window
+// Each child prints the milliseconds from its start to the first paint.
+#include "sockpaint/shell/mainunt.h"
+
+#include "common/AppPaths.h"
+#include "common/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+// Milliseconds since the process started (taken as early as possible).
+const auto g_start = std::chrono::steady_clock::now();
+
+double sinceStart()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();
+}
+
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+            std::printf("%.3f\n", sinceStart());
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+};
+
+int runOne(int argc, char** argv, bool paint)
+{
+    QApplication app(argc, argv);
+    FirstPaint watcher;
+    QTimer::singleShot(10000, &app, &QCoreApplication::quit);
+    if (paint) {
+        QTemporaryDir dir;
+        AppPaths::setAppPathOverride(dir.path());
+        ScriptedPrompts prompts;
+        TMainfrm w(dir.path(), &prompts);
+        w.installEventFilter(&watcher);
+        w.show();
+        return app.exec();
+    }
+    QMainWindow w;
+    w.setWindowTitle(QStringLiteral("bare"));
+    w.resize(1280, 860);
+    w.installEventFilter(&watcher);
+    w.show();
+    return app.exec();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && (std::string(argv[1]) == "--bare" || std::string(argv[1]) == "--paint"))
+        return runOne(argc, argv, std::string(argv[1]) == "--paint");
+
+    QCoreApplication app(argc, argv);
+    const int runs = 15;
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<double> bare, paint;
+    for (int i = 0; i < runs * 2; ++i) {
+        const bool isPaint = i % 2 == 1;   // interleaved, so both see the same machine load
+        QProcess p;
+        p.start(self, {isPaint ? QStringLiteral("--paint") : QStringLiteral("--bare")});
+        if (!p.waitForFinished(20000)) {
+            std::fprintf(stderr, "a run did not finish\n");
+            return 1;
+        }
+        bool ok = false;
+        const double ms = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "a run printed no time\n");
+            return 1;
+        }
+        (isPaint ? paint : bare).push_back(ms);
+    }
+    const double b = median(bare), s = median(paint);
+    std::printf("start-up to first paint, median of %d runs (platform %s)\n", runs,
+                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toLatin1().constData());
+    std::printf("  bare QMainWindow : %8.2f ms\n", b);
+    std::printf("  sockpaint window : %8.2f ms\n", s);
+    std::printf("  ratio            : %8.2f (target <= 1.5)\n", b > 0 ? s / b : 0.0);
+    return 0;
+}
