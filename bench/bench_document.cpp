@@ -109,6 +109,29 @@ void BM_FileCopySameSize(benchmark::State& state)
 }
 BENCHMARK(BM_FileCopySameSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Baseline with the same durability as a save: read the file, write the copy
+// through QSaveFile (which syncs it to disk before it replaces the target).
+void BM_FileCopySynced(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("from.bin"));
+    const QString to = dir.filePath(QStringLiteral("to.bin"));
+    {
+        QFile f(from);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(768 + 2 * 5002 * 5000, '\x12'));
+    }
+    for (auto _ : state) {
+        QFile in(from);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        QString why;
+        if (!WriteFileAtomically(to, bytes, &why))
+            state.SkipWithError("copy failed");
+    }
+}
+BENCHMARK(BM_FileCopySynced)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ComposeAndRender5000(benchmark::State& state)
 {
     BigDocument& b = big();

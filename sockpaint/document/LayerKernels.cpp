@@ -3,6 +3,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define SOCK_HAVE_SSSE3_PATH 1
+#endif
 
 #include <array>
 
@@ -57,11 +61,57 @@ inline __m128i sel(__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm
 inline __m128i set(int v) { return _mm_set1_epi8(char(v)); }
 inline __m128i eq(__m128i a, int v) { return _mm_cmpeq_epi8(a, set(v)); }
 #endif
+
+#if defined(SOCK_HAVE_SSSE3_PATH)
+// The main-shuttle layer maps codes through small tables: one byte shuffle
+// instead of seven compare-and-select steps, where the CPU has it.
+const bool kSsse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+
+__attribute__((target("ssse3"))) int composeMainShuttleSsse3(const uint8_t* pixels, uint8_t* plane, int n)
+{
+    const __m128i table = _mm_setr_epi8(1, 2, 4, 8, 16, 64, char(128), 33, 33, 33, 33, 33, 33, 33, 33, 33);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + x));
+        const __m128i k = _mm_min_epu8(_mm_sub_epi8(p, _mm_set1_epi8(33)), _mm_set1_epi8(7));
+        const __m128i r = _mm_add_epi8(_mm_and_si128(a, _mm_set1_epi8(32)), _mm_shuffle_epi8(table, k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
+    }
+    return x;
+}
+
+__attribute__((target("ssse3"))) int renderMainShuttleSsse3(const uint8_t* plane, uint8_t* pixels, int n)
+{
+    // Low nibble 2, 4, 8 -> 34..36; high nibble 1, 4, 8 (16, 64, 128) -> 37..39; all else 33.
+    const __m128i lowMap = _mm_setr_epi8(33, 33, 34, 33, 35, 33, 33, 33, 36, 33, 33, 33, 33, 33, 33, 33);
+    const __m128i highMap = _mm_setr_epi8(33, 37, 33, 33, 38, 33, 33, 33, 39, 33, 33, 33, 33, 33, 33, 33);
+    const __m128i nibble = _mm_set1_epi8(15);
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i t = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + x)), _mm_set1_epi8(char(223)));
+        const __m128i lo = _mm_and_si128(t, nibble);
+        const __m128i hi = _mm_and_si128(_mm_srli_epi16(t, 4), nibble);
+        const __m128i fromLow = _mm_shuffle_epi8(lowMap, lo);
+        const __m128i fromHigh = sel(_mm_cmpeq_epi8(lo, zero), _mm_shuffle_epi8(highMap, hi), _mm_set1_epi8(33));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), sel(_mm_cmpeq_epi8(hi, zero), fromLow, fromHigh));
+    }
+    return x;
+}
+#endif
 }
 
 void layerkernels::ComposeRow(int layer, int index1F, const uint8_t* pixels, uint8_t* plane, int n)
 {
     int x = 0;
+#if defined(SOCK_HAVE_SSSE3_PATH)
+    if (layer == 5 && kSsse3)
+        x = composeMainShuttleSsse3(pixels, plane, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; x + 16 <= n; x += 16) {
@@ -100,6 +150,10 @@ void layerkernels::ComposeRow(int layer, int index1F, const uint8_t* pixels, uin
 void layerkernels::RenderRow(int layer, int index1F, const uint8_t* plane, uint8_t* pixels, int n)
 {
     int x = 0;
+#if defined(SOCK_HAVE_SSSE3_PATH)
+    if (layer == 5 && kSsse3)
+        x = renderMainShuttleSsse3(plane, pixels, n);
+#endif
 #if defined(__SSE2__)
     const __m128i background = set(index1F);
     for (; x + 16 <= n; x += 16) {
