@@ -277,3 +277,28 @@ TEST_F(ViewTest, OverviewNavigationMovesTheView)
     EXPECT_FALSE(pane.Navigating());
     EXPECT_EQ(box->ScrollPosition(), view->Origin() * view->Zoom());
 }
+
+TEST_F(ViewTest, HandWheelAndAutoScrollMoveThePosition)
+{
+    build(400, 400);
+    ASSERT_TRUE(RunToolCommand(*ctx, ToolCommand::TBMove));
+    box->SetScrollPosition(QPoint(100, 100));
+    // Hand: dragging left/up by (50, 30) shows what lies right/below.
+    mouse(QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(150, 170), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(150, 170), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(box->ScrollPosition(), QPoint(150, 130));
+    EXPECT_EQ(view->Origin(), QPoint(30, 26));
+    // Wheel: 10 pixels a step, never above the top.
+    box->WheelScroll(2);
+    EXPECT_EQ(box->ScrollPosition().y(), 150);
+    box->WheelScroll(-20);
+    EXPECT_EQ(box->ScrollPosition().y(), 0);
+    // Drawing past the right edge scrolls by 10.
+    ASSERT_TRUE(RunToolCommand(*ctx, ToolCommand::TBDot));
+    const int x = box->ScrollPosition().x();
+    mouse(QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(view->width() + 5, 20), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(box->ScrollPosition().x(), x + 10);
+    mouse(QEvent::MouseButtonRelease, QPoint(view->width() + 5, 20), Qt::LeftButton, Qt::NoButton);
+}
