@@ -311,3 +311,63 @@ TEST(GraphOperation, ClosedAreaCoverKeepsMargins)
     g.ops.CoverRunsWithMotif(TCellRect(0, 0, 4, 0), 6);
     EXPECT_EQ(g.rows({{g.doc.Index1F, '.'}, {6, '6'}, {1, '#'}}), (Rows{"#.#.."}));
 }
+
+TEST(GraphOperation, RegionWriteBacks)
+{
+    OpsFixture f(6, 3);
+    const int bg = f.doc.Index1F;
+    const std::map<int, char> legend = {{bg, '.'}, {1, 'a'}, {2, 'b'}, {4, 'd'}, {100, 'P'}};
+    f.setRows({"aab...", "abb...", "......"}, {{'.', bg}, {'a', 1}, {'b', 2}});
+
+    // Replace the colour under (0, 0) inside the region only.
+    f.ops.SetDrawIndex(4);
+    f.ops.ReplaceColorInRect(TCellRect(0, 0, 2, 2), 0, 0);
+    EXPECT_EQ(f.rows(legend), (Rows{"ddb...", "dbb...", "......"}));
+    EXPECT_EQ(f.ops.GetPixelInRect(1, 1, TCellRect(1, 0, 4, 2)), 2);
+    EXPECT_EQ(f.ops.GetPixelInRect(5, 0, TCellRect(1, 0, 4, 2)), -1);
+
+    // Region copy and masked write-back with the colour choice: only chosen colours land.
+    QImage copy;
+    f.ops.CopyRectToBitmap(copy, TCellRect(0, 0, 3, 2));
+    ASSERT_EQ(copy.size(), QSize(3, 2));
+    f.paint.ColorChoiceOn = true;
+    f.paint.ChosenColors[2] = true;
+    f.ops.PutBitmapMasked(copy, TCellRect(3, 1, 6, 3));
+    EXPECT_EQ(f.rows(legend), (Rows{"ddb...", "dbb..b", "....bb"}));
+    f.ops.PutBitmap(copy, TCellRect(3, 1, 9, 3));   // unmasked; never into the control columns
+    EXPECT_EQ(f.rows(legend), (Rows{"ddb...", "dbbddb", "...dbb"}));
+    EXPECT_EQ(cellsWith(f.doc.Canvas, 100).size(), size_t(16 * 3));
+    f.paint.ColorChoiceOn = false;
+
+    // Scaled paste: 1 x 1 source stretched over the box shrunk by one; protected cells stay.
+    QImage one = blankBitmap(1, 1, 1);
+    f.doc.Canvas.scanLine(0)[4] = 100;
+    f.ops.ScaledPaste({3, 0}, {5, 2}, TCellRect(0, 0, 1, 1), one);
+    EXPECT_EQ(f.rows(legend), (Rows{"ddbaP.", "dbbaab", "...dbb"}));
+}
+
+TEST(GraphOperation, ErasePixelFollowsTheEditedLayer)
+{
+    OpsFixture f(4, 1);
+    const int bg = f.doc.Index1F;
+    f.doc.StitchPlane[0][0] = uint8_t(bg) | 128;   // elastic on "1F"
+    f.doc.StitchPlane[0][1] = 6 | 64;              // colour 6 with overlap
+    f.doc.ShowElastic = true;
+    f.doc.ShowOverlap = true;
+    f.ops.SetDrawIndex(3);
+    f.doc.Canvas.fill(9);
+    f.doc.EditLayer = LayerTerry;
+    f.ops.ErasePixel(0, 0);
+    f.ops.ErasePixel(1, 0);
+    f.ops.ErasePixel(2, 0);
+    EXPECT_EQ(f.ops.GetPixel(0, 0), 128);
+    EXPECT_EQ(f.ops.GetPixel(1, 0), 64);
+    EXPECT_EQ(f.ops.GetPixel(2, 0), bg);   // a plain "1F" stitch
+    f.doc.EditLayer = LayerMainShuttle;     // no eraser in the shuttle layers
+    f.ops.ErasePixel(3, 0);
+    EXPECT_EQ(f.ops.GetPixel(3, 0), 9);
+    f.doc.EditLayer = LayerColors;
+    f.ops.SetDrawIndex(100);                // protected drawing colour: nothing
+    f.ops.ErasePixel(3, 0);
+    EXPECT_EQ(f.ops.GetPixel(3, 0), 9);
+}
