@@ -175,6 +175,11 @@ bool ImportPicture(PatternDocument& doc, const QString& path, DocumentPrompts& p
         prompts.message(caption, error, Prompts::Icon::Error);
         return false;
     }
+    // Refused before any conversion work: a pattern has at most 5000 x 5000 stitches.
+    if (picture.width() > 5000 || picture.height() > 5000) {
+        prompts.message(caption, PaintText(PaintMsg::PictureTooLarge, en), Prompts::Icon::Error);
+        return false;
+    }
     // 4-bit pictures are palette pictures too: they keep their own indices.
     const bool indexed = picture.format() == QImage::Format_Indexed8 && (bits == 1 || bits == 4 || bits == 8);
     bool converted = false;
