@@ -314,10 +314,11 @@ void PatternDocument::CreateBlankDocument()
     }
     PatternFileJustRead = false;
     ResetCanvas();
-    FinishDocument();
+    // Rendered before the hooks run: they may compose the canvas (layer switch).
     ShownLayer = EditLayer;
     RenderLayer();
     ShowControlColumns();
+    FinishDocument();
 }
 
 void PatternDocument::FinishDocument()
@@ -481,8 +482,7 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
     }
     // ShuttlePlane stitch bytes stay 0 (fresh planes).
 
-    // 11, 12.
-    FinishDocument();
+    // 11, 12. Rendered before the hooks run: they may compose the canvas.
     ShownLayer = EditLayer;
     if (render)
         RenderLayer();
@@ -491,6 +491,7 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
         ShowElastic = ShowOverlap = ShowTerry = false;
     }
     ShowControlColumns();
+    FinishDocument();
     return true;
 }
 

@@ -435,3 +435,20 @@ TEST(PatternDocument, ComposeAndRenderRulesHoldForEveryByteValue)
         }
     }
 }
+
+TEST(PatternDocument, RebuildHooksRunAroundARenderedCanvas)
+{
+    DocEnv e;
+    int before = 0;
+    std::vector<int> seen;
+    e.doc.OnBeforeRebuild = [&](PatternDocument&) { ++before; };
+    e.doc.OnDocumentRebuilt = [&](PatternDocument& d) {
+        seen = {d.CanvasLine(0)[0], d.CanvasLine(0)[d.PatternWidth], d.ShownLayer, d.DocumentOpen};
+    };
+    e.doc.PatternWidth = 8;
+    e.doc.PatternHeight = 2;
+    e.doc.ApplyFixedColors(e.config);
+    e.doc.CreateBlankDocument();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(seen, (std::vector<int>{18, 100, 0, 1}));
+}
