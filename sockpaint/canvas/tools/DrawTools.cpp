@@ -376,7 +376,12 @@ void TDrawPolygonTool::MouseDown(TMouseButton button, TShiftState shift, int x, 
     }
     // Open (or empty): one more vertex.
     hidePreview();
-    Points->AddPoint(c);
+    try {
+        Points->AddPoint(c);
+    } catch (const EDrawError&) {
+        showPreview();   // the list is full: the polygon stays as it was
+        throw;
+    }
     if (Points->PointCount() > 1)
         showPreview();
     ToolState = tsPlaced;

@@ -99,6 +99,12 @@ bool PaintContext::RequireDocument()
     return false;
 }
 
+void PaintContext::ShowError(const QString& text)
+{
+    if (m_prompts)
+        m_prompts->message(Text("错误", "Error"), text, Prompts::Icon::Error);
+}
+
 void PaintContext::MarkModified()
 {
     if (!m_document->DocumentModified) {

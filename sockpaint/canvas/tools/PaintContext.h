@@ -82,6 +82,8 @@ public:
     QString Text(const char* chinese, const char* english) const;
     // "请先打开文件或新建花型！"; returns false when no document is open.
     bool RequireDocument();
+    // An error box ("错误" / "Error") when prompts are set.
+    void ShowError(const QString& text);
     // Every change of the picture starts here: an undo snapshot, then the
     // document is marked modified (also when snapshots are off).
     void SaveUndoState();

@@ -1,6 +1,7 @@
 #include "ToolCommands.h"
 
 #include "PaintContext.h"
+#include "common/Prompts.h"
 #include "ToolView.h"
 #include "sockpaint/canvas/GraphOperation.h"
 #include "sockpaint/canvas/untGraphicPaint.h"
@@ -9,6 +10,22 @@
 #include "sockpaint/document/untColorMan.h"
 
 #include <stdexcept>
+
+namespace {
+
+// Misuse inside the drawing classes (a full point list, a bad index) ends the
+// event with a message, never the program.
+template <class F>
+void guarded(PaintContext& ctx, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ctx.ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
 
 const std::vector<ToolCommandInfo>& ToolCommands()
 {
@@ -227,7 +244,7 @@ void CanvasMouseDown(PaintContext& ctx, TMouseButton button, TShiftState shift, 
     default:
         break;
     }
-    ctx.Tools().MouseDown(button, shift, c.x(), c.y());
+    guarded(ctx, [&] { ctx.Tools().MouseDown(button, shift, c.x(), c.y()); });
     emit ctx.undoStateChanged(ctx.Undo().CanUndo(), ctx.Undo().CanRedo());
 }
 
@@ -235,14 +252,14 @@ void CanvasMouseMove(PaintContext& ctx, TShiftState shift, const QPoint& cell)
 {
     if (!ctx.DocumentOpen())
         return;
-    ctx.Tools().MouseMove(shift, cell.x(), cell.y());
+    guarded(ctx, [&] { ctx.Tools().MouseMove(shift, cell.x(), cell.y()); });
 }
 
 void CanvasMouseUp(PaintContext& ctx, TMouseButton button, TShiftState shift, const QPoint& cell)
 {
     if (!ctx.DocumentOpen())
         return;
-    ctx.Tools().MouseUp(button, shift, cell.x(), cell.y());
+    guarded(ctx, [&] { ctx.Tools().MouseUp(button, shift, cell.x(), cell.y()); });
 }
 
 void CanvasKeyDown(PaintContext& ctx, int& key)
@@ -250,7 +267,7 @@ void CanvasKeyDown(PaintContext& ctx, int& key)
     if (!ctx.DocumentOpen())
         return;
     const bool before = ctx.Undo().CanUndo();
-    ctx.Tools().KeyDown(key);
+    guarded(ctx, [&] { ctx.Tools().KeyDown(key); });
     if (ctx.Undo().CanUndo() != before)
         emit ctx.undoStateChanged(ctx.Undo().CanUndo(), ctx.Undo().CanRedo());
 }

@@ -421,3 +421,21 @@ TEST_F(ToolTest, UndoCancelsThePendingShape)
     EXPECT_TRUE(view.preview.isEmpty());
     EXPECT_TRUE(cellsOf(kDraw).empty());
 }
+
+TEST_F(ToolTest, AFullPolygonRefusesTheNextVertexWithAMessage)
+{
+    newDocument(60, 60);
+    tool(ToolCommand::TBPolygon);
+    int added = 0;
+    for (int i = 0; i < 900 && prompts.calls.empty(); ++i) {
+        const int x = (i % 30) * 2;
+        const int y = (i / 30) * 2;
+        press(x, y);
+        release(x, y);
+        added = ctx->Tools().CurrentTool()->Points->PointCount();
+    }
+    EXPECT_EQ(added, 868);
+    ASSERT_EQ(prompts.calls.size(), 1u);
+    EXPECT_EQ(prompts.calls[0].caption, QStringLiteral("错误"));
+    EXPECT_FALSE(view.preview.isEmpty());   // the polygon is still shown
+}
