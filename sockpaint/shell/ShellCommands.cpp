@@ -39,6 +39,15 @@ PaintShell::PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialog
     m_folders.WeavePath = AppPaths::join(m_appPath, QStringLiteral("Weave"));
     m_folders.CdfPath = AppPaths::join(m_appPath, QStringLiteral("Cdf"));
     m_folders.ImgPath = AppPaths::join(m_appPath, QStringLiteral("Img"));
+
+    // A rebuild of the document first drops the unfinished shape of the tool.
+    PatternDocument& doc = ctx.Document();
+    auto previous = doc.OnBeforeRebuild;
+    doc.OnBeforeRebuild = [this, previous](PatternDocument& d) {
+        if (previous)
+            previous(d);
+        CancelTool();
+    };
 }
 
 PatternDocument& PaintShell::Document() { return m_ctx.Document(); }
@@ -126,6 +135,8 @@ void PaintShell::captionChanged()
 void PaintShell::documentLoaded()
 {
     m_ctx.BindCanvas();
+    // Snapshots of the previous pattern must not be restored into this one.
+    m_ctx.Undo().ClearHistory();
     if (OnDocumentLoaded)
         OnDocumentLoaded();
     captionChanged();

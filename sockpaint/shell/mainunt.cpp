@@ -1039,19 +1039,25 @@ void TMainfrm::wheelEvent(QWheelEvent* e)
 
 bool TMainfrm::eventFilter(QObject* obj, QEvent* e)
 {
-    if (e->type() != QEvent::KeyPress || !m_startupOk)
+    if (e->type() != QEvent::KeyPress || !m_startupOk || !obj->isWidgetType())
         return QMainWindow::eventFilter(obj, e);
-    // Keys belong to the editor only while its own window is active and no
-    // text or number field is being typed into.
-    if (QApplication::activeModalWidget() || QApplication::activeWindow() != this)
+    // Keys belong to the editor only inside its own window, while no dialog
+    // is open and no text or number field is being typed into.
+    auto* target = static_cast<QWidget*>(obj);
+    if (target->window() != this || QApplication::activeModalWidget())
         return QMainWindow::eventFilter(obj, e);
-    QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus))
+    if (qobject_cast<QLineEdit*>(target) || qobject_cast<QAbstractSpinBox*>(target)
+        || qobject_cast<QComboBox*>(target))
         return QMainWindow::eventFilter(obj, e);
-    if (obj != focus && focus != nullptr)
-        return QMainWindow::eventFilter(obj, e);   // each key once, at its target
-
     auto* k = static_cast<QKeyEvent*>(e);
+    // An unused key travels on to the parents: look at it only once.
+    if (k == m_lastKey && k->timestamp() == m_lastKeyTime && m_lastKeyTarget && target != m_lastKeyTarget
+        && target->isAncestorOf(m_lastKeyTarget))
+        return QMainWindow::eventFilter(obj, e);
+    m_lastKey = k;
+    m_lastKeyTime = k->timestamp();
+    m_lastKeyTarget = target;
+
     switch (k->key()) {
     case Qt::Key_Escape:
         escapePressed();
@@ -1066,7 +1072,7 @@ bool TMainfrm::eventFilter(QObject* obj, QEvent* e)
     default:
         break;
     }
-    if (m_ctx->Document().DocumentOpen && focus != m_view && m_view->DispatchKey(k->key(), k->modifiers()))
+    if (m_ctx->Document().DocumentOpen && target != m_view && m_view->DispatchKey(k->key(), k->modifiers()))
         return true;
     return QMainWindow::eventFilter(obj, e);
 }

@@ -7,6 +7,7 @@
 #include "common/widgets/QtPrompts.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -21,6 +22,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDockWidget;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -128,5 +130,7 @@ private:
     QAction* m_showShuttle = nullptr;
     QAction* m_fullView = nullptr;
     QAction* m_gridOn = nullptr;
-    bool m_closing = false;
+    const QKeyEvent* m_lastKey = nullptr;
+    quint64 m_lastKeyTime = 0;
+    QPointer<QWidget> m_lastKeyTarget;
 };

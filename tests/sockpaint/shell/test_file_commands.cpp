@@ -5,6 +5,7 @@
 
 #include "common/ProfileFile.h"
 #include "sockpaint/canvas/tools/ToolCommands.h"
+#include "sockpaint/canvas/untundoman.h"
 #include "sockpaint/document/PaintMessages.h"
 
 #include <QDir>
@@ -361,6 +362,22 @@ TEST(Drawing, PencilStrokeEndsUpInTheSavedFile)
     for (int x = 10; x <= 30; ++x)
         EXPECT_EQ(rig.doc().StitchPlane[20][size_t(x)] & 31, 3) << x;
     EXPECT_EQ(rig.doc().StitchPlane[21][20] & 31, rig.doc().Index1F);
+}
+
+TEST(Drawing, ANewPatternStartsWithoutUndoHistory)
+{
+    ShellRig rig;
+    rig.newPattern(40, 30);
+    ASSERT_TRUE(RunToolCommand(*rig.ctx, ToolCommand::TBDot));
+    CanvasMouseDown(*rig.ctx, TMouseButton::Left, ssLeft, QPoint(3, 3));
+    CanvasMouseUp(*rig.ctx, TMouseButton::Left, ssLeft, QPoint(3, 3));
+    ASSERT_TRUE(rig.ctx->Undo().CanUndo());
+    rig.doc().DocumentModified = false;
+    rig.newPattern(50, 20);
+    EXPECT_FALSE(rig.ctx->Undo().CanUndo());
+    UndoCommand(*rig.ctx);   // nothing of the old pattern comes back
+    EXPECT_EQ(rig.doc().PatternWidth, 50);
+    EXPECT_EQ(rig.doc().Canvas.width(), 66);
 }
 
 TEST(Picture, ImportNeedsAPatternAndExportKeepsItUnsaved)

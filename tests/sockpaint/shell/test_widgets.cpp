@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "common/widgets/ColorButton.h"
+#include "sockpaint/canvas/tools/untToolClass.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
 #include "sockpaint/shell/mainunt.h"
 #include "sockpaint/shell/untParaSet.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -40,6 +42,15 @@ struct WindowRig {
     {
         w.reset();
         AppPaths::setAppPathOverride(QString());
+    }
+    // A new 20 x 10 pattern through the window's own command.
+    void dialogs_newPattern()
+    {
+        w->Shell().Document().PatternWidth = 20;
+        w->Shell().Document().PatternHeight = 10;
+        w->Shell().Document().CreateBlankDocument();
+        w->Shell().Context().BindCanvas();
+        w->Shell().SelectColourLayer();
     }
     template <class T> T* find(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
     QTemporaryDir dir;
@@ -121,6 +132,65 @@ TEST(MainWindow, LayerButtonSwitchesLayerAndBoxes)
     EXPECT_TRUE(r.w->ColorButton(0)->isVisible());    // the elastic swatch
     EXPECT_FALSE(r.w->ColorButton(6)->isVisible());   // feeder shades hidden
     EXPECT_EQ(r.find<TColorButton>("BtnWriteColor")->Tag(), 128);
+}
+
+TEST(MainWindow, ToolButtonsNeedAPatternAndEscReturnsToTheHand)
+{
+    WindowRig r;
+    r.w->show();
+    auto* dot = r.find<QToolButton>("TBDot");
+    dot->click();
+    EXPECT_EQ(r.prompts.messages().value(0), QStringLiteral("请先打开文件或新建花型！"));
+    EXPECT_TRUE(r.find<QToolButton>("TBMove")->isChecked());
+
+    r.dialogs_newPattern();
+    dot->click();
+    EXPECT_TRUE(dot->isChecked());
+    EXPECT_EQ(r.w->Context().Tools().CurrentToolId(), int(ToolDot));
+    QTest::keyClick(r.w.get(), Qt::Key_Escape);
+    EXPECT_EQ(r.w->Context().Tools().CurrentToolId(), int(ToolNone));
+    EXPECT_TRUE(r.find<QToolButton>("TBMove")->isChecked());
+    // Zoom keys, twice in a row: each press counts once.
+    auto* zoom = r.find<QComboBox>("CBZoomRate");
+    const int before = zoom->currentIndex();
+    QTest::keyClick(r.w.get(), Qt::Key_Plus);
+    QTest::keyClick(r.w.get(), Qt::Key_Plus);
+    EXPECT_EQ(zoom->currentIndex(), before + 2);
+    QTest::keyClick(r.w.get(), Qt::Key_Minus);
+    EXPECT_EQ(zoom->currentIndex(), before + 1);
+}
+
+TEST(MainWindow, OpensAPatternFromTheCommandLine)
+{
+    QString file;
+    {
+        ShellRig rig;
+        rig.newPattern(33, 44);
+        file = rig.path(QStringLiteral("Cdf/cmd.hly"));
+        rig.prompts.push(file);
+        rig.prompts.push(QStringLiteral("HLY (*.hly *.Hly *.HLY)"));
+        ASSERT_TRUE(rig.shell->acSaveAsExecute());
+        WindowRig r;
+        ASSERT_TRUE(r.w->OpenFromCommandLine(file));
+        EXPECT_EQ(r.w->windowTitle(),
+                  QStringLiteral("vu科技花型编辑器 - ") + QDir::toNativeSeparators(file) + QStringLiteral("[33,44]"));
+        EXPECT_EQ(r.find<QComboBox>("CBZoomRate")->currentText(), QStringLiteral("5x1"));
+        EXPECT_FALSE(r.w->OpenFromCommandLine(r.dir.filePath(QStringLiteral("missing.hly"))));
+        EXPECT_EQ(r.w->Shell().Document().PatternWidth, 33);
+    }
+}
+
+TEST(MainWindow, DoubleClickOnAFeederButtonEditsItsColour)
+{
+    WindowRig r;
+    r.w->show();
+    TColorButton* b = r.w->ColorButton(6);   // 1C-1
+    ASSERT_EQ(b->Tag(), 0);
+    r.prompts.push(QColor(1, 2, 3));
+    QTest::mouseDClick(b, Qt::LeftButton);
+    EXPECT_EQ(QColor(r.w->Context().Palette().GetRgb(0)), QColor(1, 2, 3));
+    EXPECT_EQ(b->BackColor(), QColor(1, 2, 3));
+    EXPECT_EQ(QColor(r.w->Shell().Document().FeederColors[0]), QColor(1, 2, 3));
 }
 
 TEST(MainWindow, EnglishInterface)
