@@ -7,8 +7,11 @@
 #include "SaveChecks.h"
 #include "UntPixelFormatTransfer.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -320,4 +323,62 @@ TEST(PictureExport, CanvasBecomesAn8BitBmpWithoutControlColumns)
     EXPECT_EQ(back.pixelIndex(20, 10), 5);
     EXPECT_EQ(back.pixelIndex(143, 499), 18);
     EXPECT_EQ(back.color(5), e.palette.GetRgb(5));
+}
+
+// Pictures written by another program (ImageMagick, when it is installed).
+TEST(PictureImport, PicturesFromImageMagick)
+{
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    auto make = [&](const QStringList& args, const QString& prefix, const QString& file) {
+        QProcess p;
+        p.start(convert, args + QStringList{prefix + file});
+        return p.waitForFinished(60000) && p.exitCode() == 0 && QFileInfo::exists(file);
+    };
+    struct Case {
+        QStringList args;
+        const char* name;
+        int bits;
+        bool asksConversion;
+    };
+    const Case cases[] = {
+        {{"-size", "20x4", "xc:white", "-fill", "black", "-draw", "point 3,1", "-type", "bilevel"}, "mono.bmp", 1, false},
+        {{"-size", "30x3", "gradient:red-blue", "-colors", "5", "-type", "palette"}, "pal4.bmp", 4, false},
+        {{"-seed", "1", "-size", "300x30", "plasma:fractal", "-colors", "40"}, "pal8.bmp", 8, false},
+        {{"-size", "30x3", "gradient:red-blue", "-type", "truecolor"}, "rgb.bmp", 24, true},
+        {{"-size", "64x48", "gradient:yellow-navy"}, "photo.jpg", 24, true},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        // BMP3: the classic header every reader knows.
+        const QString prefix = file.endsWith(QLatin1String(".bmp")) ? QStringLiteral("BMP3:") : QString();
+        ASSERT_TRUE(make(c.args, prefix, file)) << c.name;
+        int bits = 0;
+        QString error;
+        const QImage raw = LoadPicture(file, &bits, &error, true);
+        ASSERT_FALSE(raw.isNull()) << c.name << " " << error.toStdString();
+        EXPECT_EQ(bits, c.bits) << c.name;
+        DocEnv e;
+        if (c.asksConversion) {
+            e.scripted.push(Prompts::Answer::Yes);
+            e.scripted.push(6);
+        }
+        e.scripted.push(Prompts::Answer::No);   // narrow: keep the picture's width
+        ASSERT_TRUE(ImportPicture(e.doc, file, e.prompts, nullptr)) << c.name;
+        EXPECT_EQ(e.doc.PatternWidth, raw.width()) << c.name;
+        EXPECT_EQ(e.doc.CurrentFileName.isEmpty(), c.asksConversion) << c.name;
+        if (c.bits <= 8) {
+            // Palette pictures keep their own indices (values that are no
+            // colour code wait as "1F" until they are reassigned).
+            for (int y = 0; y < raw.height(); ++y)
+                for (int x = 0; x < raw.width(); ++x) {
+                    const int p = raw.pixelIndex(x, y);
+                    const bool legal = p <= 32 || p == 64 || p == 128;
+                    ASSERT_EQ(e.doc.StitchPlane[size_t(y)][size_t(x)], legal ? p : 18) << c.name;
+                    ASSERT_EQ(e.doc.CanvasLine(y)[x], p) << c.name;
+                }
+        }
+    }
 }
