@@ -55,8 +55,11 @@ void TOverviewPane::StartNavigation()
     const QPoint o = view->Origin();
     m_focus = QRect(o.x() * pw / patternWidth, o.y() * ph / patternHeight, 2 * m_hw, 2 * m_hh);
     m_navigating = true;
-    if (isVisible())
+    if (isVisible()) {
+        // The pointer stays on the pane until a right press ends navigating.
+        grabMouse();
         QCursor::setPos(mapToGlobal(m_focus.center()));
+    }
     emit helpTextChanged(HelpText(ctx && ctx->EnglishInterface()));
     update();
 }
@@ -66,6 +69,8 @@ void TOverviewPane::EndNavigation()
     if (!m_navigating)
         return;
     m_navigating = false;
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
     if (m_box) {
         TZoomImage* view = m_box->ZoomImage();
         m_box->SetScrollPosition(view->Origin() * view->Zoom());
@@ -129,6 +134,20 @@ void TOverviewPane::mousePressEvent(QMouseEvent* e)
 
 void TOverviewPane::mouseMoveEvent(QMouseEvent* e)
 {
-    if (m_navigating)
-        navigateTo(e->position().toPoint());
+    if (!m_navigating)
+        return;
+    const QPoint p = e->position().toPoint();
+    const QRect allowed = rect().adjusted(m_hw, m_hh, -m_hw, -m_hh);
+    if (allowed.isValid() && !allowed.contains(p)) {
+        const QPoint inside(std::clamp(p.x(), allowed.left(), allowed.right()),
+                            std::clamp(p.y(), allowed.top(), allowed.bottom()));
+        QCursor::setPos(mapToGlobal(inside));
+    }
+    navigateTo(p);
+}
+
+void TOverviewPane::hideEvent(QHideEvent* e)
+{
+    EndNavigation();
+    QWidget::hideEvent(e);
 }
