@@ -226,10 +226,12 @@ QByteArray EncodePatternFile(const PatternData& d, const TPaletteManager& palett
         if (n < rowLen)
             std::memset(p + n, 0, size_t(rowLen - n));
     };
+    const PlaneRow none;
+    auto rowOf = [&](const Plane& plane, int y) -> const PlaneRow& { return size_t(y) < plane.size() ? plane[size_t(y)] : none; };
     for (int y = 0; y < d.PatternHeight; ++y, p += rowLen)
-        copyRow(d.StitchPlane[size_t(y)]);
+        copyRow(rowOf(d.StitchPlane, y));
     for (int y = 0; y < d.PatternHeight; ++y, p += rowLen) {
-        copyRow(d.ShuttlePlane[size_t(y)]);
+        copyRow(rowOf(d.ShuttlePlane, y));
         if (noMainShuttle)
             for (int x = 0; x < d.PatternWidth; ++x)
                 p[x] &= 32;
