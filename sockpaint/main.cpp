@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
+
+#include <algorithm>
 #include <QStringList>
 
 int main(int argc, char** argv)
@@ -12,6 +15,11 @@ int main(int argc, char** argv)
     TMainfrm w;
     if (!w.StartupOk())
         return 1;
+    // Use the screen, up to the size the layout was made for.
+    if (const QScreen* screen = w.screen()) {
+        const QRect avail = screen->availableGeometry();
+        w.setGeometry(QRect(avail.topLeft(), QSize(std::min(avail.width(), 1600), std::min(avail.height(), 1000))));
+    }
     w.show();
     // A pattern given on the command line (a file manager's "open with").
     const QStringList args = QApplication::arguments();

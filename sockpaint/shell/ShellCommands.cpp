@@ -254,11 +254,50 @@ bool PaintShell::acOpenExecute()
 
 bool PaintShell::OpenFile(const QString& path)
 {
+    return openPattern(path, QString());
+}
+
+bool PaintShell::ReopenRecent(const QString& path)
+{
+    PatternDocument& doc = Document();
+    if (!QFileInfo::exists(path)) {
+        SelectColourLayer();
+        return false;
+    }
+    const bool picture = path.toLower().contains(QLatin1String(".bmp"));
+    if (picture && !requireDocument())
+        return false;
+    bool discarded = false;
+    if (!askSaveFirst(false, &discarded))
+        return false;
+    bool done = false;
+    if (!picture) {
+        done = openPattern(path, PaintText(PaintMsg::FileNotExistOrIllegal, English()));
+    } else {
+        CancelTool();
+        done = ImportPicture(doc, path, m_prompts, &m_config);
+        if (done) {
+            doc.DocumentModified = false;
+            m_recent.AddRecent(path);
+            m_layers.MarkFresh();
+            documentLoaded();
+        }
+    }
+    if (!done && discarded)
+        doc.DocumentModified = true;
+    SelectColourLayer();
+    return done;
+}
+
+bool PaintShell::openPattern(const QString& path, const QString& failureText)
+{
     PatternDocument& doc = Document();
     CancelTool();
     QString error;
     if (!OpenPatternDocument(doc, path, m_config, &error)) {
-        if (error.isEmpty())
+        if (!failureText.isEmpty())
+            error = failureText;
+        else if (error.isEmpty())
             error = PaintText(PaintMsg::FileNullOpenFailed, English());
         m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()), error, Prompts::Icon::Error);
         return false;

@@ -73,6 +73,8 @@ public:
     bool acNewExecute();
     bool acOpenExecute();
     bool OpenFile(const QString& path);   // also the command-line argument
+    // An entry of the "重新打开" list: a pattern is opened, a picture imported.
+    bool ReopenRecent(const QString& path);
     bool acImportBmpExecute();
     bool acSaveExecute();
     bool acSaveAsExecute();
@@ -104,6 +106,7 @@ private:
     bool askSaveFirst(bool withCancel, bool* discarded = nullptr);
     bool requireDocument();
     bool confirmOverwrite(const QString& path);
+    bool openPattern(const QString& path, const QString& failureText);
     void documentLoaded();
     void captionChanged();
 

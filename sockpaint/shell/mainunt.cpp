@@ -281,8 +281,13 @@ void TMainfrm::buildActions()
         else
             QDesktopServices::openUrl(QUrl::fromLocalFile(link));
     });
-    connect(makeAction("dxBarButton67", QStringLiteral("机型")), &QAction::triggered, this,
-            [&s] { s.MachineTypeExecute(); });
+    connect(makeAction("dxBarButton67", QStringLiteral("机型")), &QAction::triggered, this, [this, &s] {
+        s.MachineTypeExecute();
+        if (auto* hand = findChild<QAbstractButton*>(QStringLiteral("TBMove")))
+            hand->setChecked(true);
+        m_view->SetNeedRender(true);
+        m_view->update();
+    });
 
     // Bar buttons with their own captions.
     connect(makeAction("tbOpen", QStringLiteral("打开文件")), &QAction::triggered, this, [&s] { s.acOpenExecute(); });
@@ -442,24 +447,8 @@ void TMainfrm::buildToolBars()
     m_recentCombo->setPlaceholderText(QStringLiteral("重新打开"));
     bar->addWidget(m_recentCombo);
     connect(m_recentCombo, &QComboBox::activated, this, [this](int i) {
-        const QString path = m_recentCombo->itemText(i);
-        if (QFileInfo::exists(path) && !path.toLower().contains(QLatin1String(".bmp"))) {
-            // The save question first, then the pattern is read like "打开(&O)".
-            PatternDocument& doc = m_ctx->Document();
-            if (doc.DocumentOpen && doc.DocumentModified) {
-                const auto a = m_ask->ask(PaintText(PaintMsg::CaptionInformation, m_shell->English()),
-                                             PaintText(PaintMsg::FileModifiedSave, m_shell->English()),
-                                             Prompts::Buttons::YesNo);
-                if (a == Prompts::Answer::Yes && !m_shell->acSaveExecute())
-                    return;
-                if (a == Prompts::Answer::Cancel)
-                    return;
-            }
-            const bool was = doc.DocumentModified;
-            doc.DocumentModified = false;
-            if (!m_shell->OpenFile(path))
-                doc.DocumentModified = was;
-        }
+        m_shell->ReopenRecent(m_recentCombo->itemText(i));
+        UpdateCaption();
     });
     bar->addAction(act("tbExit"));
 }

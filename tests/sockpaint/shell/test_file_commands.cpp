@@ -237,6 +237,36 @@ TEST(Open, CancelAfterNoKeepsTheChanges)
     EXPECT_TRUE(rig.doc().DocumentModified);
 }
 
+TEST(Open, RecentEntriesReopenPatternsAndTellWhenUnreadable)
+{
+    ShellRig rig;
+    rig.newPattern(40, 30);
+    const QString file = rig.path(QStringLiteral("Cdf/again.hly"));
+    rig.prompts.push(file);
+    rig.prompts.push(kHly);
+    ASSERT_TRUE(rig.shell->acSaveAsExecute());
+    rig.newPattern(60, 10);
+    rig.prompts.clear();
+    ASSERT_TRUE(rig.shell->ReopenRecent(file));
+    EXPECT_EQ(rig.doc().PatternWidth, 40);
+
+    // A deleted entry reads nothing and asks nothing.
+    rig.prompts.clear();
+    EXPECT_FALSE(rig.shell->ReopenRecent(rig.path(QStringLiteral("Cdf/gone.hly"))));
+    EXPECT_TRUE(rig.prompts.calls.empty());
+    EXPECT_EQ(rig.doc().PatternWidth, 40);
+
+    const QString bad = rig.path(QStringLiteral("Cdf/bad.cdf"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("xx");
+    }
+    EXPECT_FALSE(rig.shell->ReopenRecent(bad));
+    EXPECT_EQ(rig.prompts.messages().value(0), QStringLiteral("文件不存在或非法，打开失败"));
+    EXPECT_EQ(rig.doc().PatternWidth, 40);
+}
+
 TEST(Close, SaveQuestionDecidesWhetherTheWindowCloses)
 {
     struct Case { bool modified; bool named; Answer answer; bool closes; bool asked; };
