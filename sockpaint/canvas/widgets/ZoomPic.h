@@ -3,17 +3,19 @@
 // bitmap, each as a Zoom × Zoom square, with grid, layer marks, the current
 // tool's handles and rubber band and the cross-hair, and turns mouse and key
 // events into cell events for the tools.
+#include "PaintContext.h"
 #include "ToolView.h"
 
 #include <QColor>
 #include <QCursor>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QVector>
 #include <QWidget>
 
-class PaintContext;
+
 class QLabel;
 
 class TZoomImage : public QWidget, public ToolView {
@@ -25,7 +27,7 @@ public:
     // The context whose document, tools and settings the view serves; the
     // view registers itself as the context's ToolView.
     void SetContext(PaintContext* ctx);
-    PaintContext* Context() const { return m_ctx; }
+    PaintContext* Context() const { return m_ctx.data(); }
 
     // The bitmap shown: by default the document's canvas. Drawn by
     // reference, never copied.
@@ -116,7 +118,7 @@ private:
     void press(QMouseEvent* e, bool dbl);
     QRect previewPixelBounds() const;
 
-    PaintContext* m_ctx = nullptr;
+    QPointer<PaintContext> m_ctx;   // may go before the view when a window closes
     QImage* m_canvasOverride = nullptr;
     QImage m_emptyCanvas;
     QImage m_viewBuffer;
