@@ -133,23 +133,28 @@ QString benchFolder()
 
 void BM_WriteSnapshotBytes5000x5000(benchmark::State& state)
 {
-    // The bytes of one snapshot of a 5000 x 5000 document: the BMP of the
-    // 5016 x 5000 canvas and the planes file.
+    // The bytes of one snapshot of a 5000 x 5000 document (the BMP of the
+    // 5016 x 5000 canvas and the planes file) written to a new file, with the
+    // last 20 such files kept like a full history, so that both sides see the
+    // same amount of data waiting for the disk.
     const qint64 bytes = (14 + 40 + 1024 + qint64(5016) * 5000) + (1 + 2 * qint64(5000) * 5000);
     std::vector<char> buf(size_t(bytes), 7);
-    const QString path = QDir(benchFolder()).filePath(QStringLiteral("plain.bin"));
-    {
+    const QDir dir(benchFolder());
+    auto write = [&](int n) {
+        const QString path = dir.filePath(QStringLiteral("plain%1.bin").arg(n % 20));
+        QFile::remove(path);
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
         f.write(buf.data(), bytes);
-    }
-    for (auto _ : state) {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-        f.write(buf.data(), bytes);
-        f.close();
-    }
-    QFile::remove(path);
+    };
+    int n = 0;
+    for (; n < 20; ++n)
+        write(n);
+    for (auto _ : state)
+        write(n++);
+    for (int i = 0; i < 20; ++i)
+        QFile::remove(dir.filePath(QStringLiteral("plain%1.bin").arg(i)));
+    QDir().rmdir(benchFolder());
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 BENCHMARK(BM_WriteSnapshotBytes5000x5000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -168,6 +173,7 @@ void BM_SaveUndoState5000x5000(benchmark::State& state)
     for (auto _ : state)
         undo.SaveUndoState();
     undo.ClearHistory();
+    QDir(benchFolder()).removeRecursively();
     state.SetBytesProcessed(int64_t(state.iterations()) * ((14 + 40 + 1024 + int64_t(5016) * 5000) + (1 + 2 * int64_t(5000) * 5000)));
 }
 BENCHMARK(BM_SaveUndoState5000x5000)->Unit(benchmark::kMillisecond)->UseRealTime();
