@@ -484,7 +484,21 @@ void TZoomImage::MovePointerToCell(const QPoint& cell)
 {
     // The pointer follows the pencil's keyboard moves onto the cell's centre
     // wherever the window and the view are.
-    const QPoint px = CellToScreen(cell) + QPoint(m_zoom / 2, m_zoom / 2);
+    QPoint px = CellToScreen(cell) + QPoint(m_zoom / 2, m_zoom / 2);
+    if (!rect().contains(px)) {
+        // Keep the keyboard stroke in sight.
+        int dx = 0, dy = 0;
+        if (px.x() < 0)
+            dx = px.x() - m_zoom;
+        else if (px.x() >= width())
+            dx = px.x() - width() + 2 * m_zoom;
+        if (px.y() < 0)
+            dy = px.y() - m_zoom;
+        else if (px.y() >= height())
+            dy = px.y() - height() + 2 * m_zoom;
+        emit scrollByRequested(dx, dy);
+        px = CellToScreen(cell) + QPoint(m_zoom / 2, m_zoom / 2);
+    }
     if (rect().contains(px))
         QCursor::setPos(mapToGlobal(px));
 }

@@ -302,3 +302,23 @@ TEST_F(ViewTest, HandWheelAndAutoScrollMoveThePosition)
     EXPECT_EQ(box->ScrollPosition().x(), x + 10);
     mouse(QEvent::MouseButtonRelease, QPoint(view->width() + 5, 20), Qt::LeftButton, Qt::NoButton);
 }
+
+TEST_F(ViewTest, PencilKeysDrawAndKeepTheStrokeInSight)
+{
+    build(400, 400);
+    ctx->SetDrawingColor(3);
+    ASSERT_TRUE(RunToolCommand(*ctx, ToolCommand::TBDot));
+    const int lastCol = view->width() / 5 - 1;
+    const QPoint pixel(lastCol * 5 + 2, 12);
+    mouse(QEvent::MouseButtonPress, pixel, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, pixel, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(view->Origin().x(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(view->DispatchKey(Qt::Key_Right, Qt::NoModifier));
+    EXPECT_TRUE(view->DispatchKey(Qt::Key_3, Qt::KeypadModifier));   // right and down
+    const QPoint end(lastCol + 4, 3);
+    EXPECT_EQ(ctx->Document().Canvas.pixelIndex(end), 3);
+    EXPECT_GT(view->Origin().x(), 0);
+    EXPECT_TRUE(view->GetVisibleCells().contains(end));
+    EXPECT_FALSE(view->DispatchKey(Qt::Key_A, Qt::NoModifier));
+}
