@@ -47,6 +47,24 @@ TEST(ShellStartup, NoDocumentFoldersAndChineseCaption)
         EXPECT_TRUE(QFileInfo(rig.path(QString::fromLatin1(f))).isDir()) << f;
 }
 
+TEST(ShellStartup, AFolderThatCannotBeCreatedStopsTheStart)
+{
+    EnsureApplication();
+    QTemporaryDir dir;
+    {
+        QFile blocker(dir.filePath(QStringLiteral("temp")));   // a file where the folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ScriptedPrompts prompts;
+    ScriptedDialogs dialogs;
+    PaintContext ctx(&prompts, dir.path());
+    PaintShell shell(ctx, prompts, dialogs, dir.path());
+    shell.LoadConfig();
+    EXPECT_FALSE(shell.CreateFolders());
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("can not create TempFile")});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Cdf"))));
+}
+
 TEST(ShellStartup, StoredSizesDoNotPresetTheNewPattern)
 {
     ShellRig rig(QStringLiteral("[BitmapParameter]\nRowCount=200\nColCount=300\n"));
