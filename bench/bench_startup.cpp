@@ -3,6 +3,7 @@
 //
 //   bench_startup            runs both modes as child processes and prints the medians
 //   bench_startup --bare     one run: an empty QMainWindow
+//   bench_startup --text     one run: a QMainWindow with a Chinese menu and status text
 //   bench_startup --paint    one run: the sockpaint main window
 // Each child prints the milliseconds from its start to the first paint.
 #include "sockpaint/shell/mainunt.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,7 +48,7 @@ public:
     }
 };
 
-int runOne(int argc, char** argv, bool paint)
+int runOne(int argc, char** argv, bool paint, bool text)
 {
     QApplication app(argc, argv);
     FirstPaint watcher;
@@ -60,6 +64,11 @@ int runOne(int argc, char** argv, bool paint)
     }
     QMainWindow w;
     w.setWindowTitle(QStringLiteral("bare"));
+    if (text) {
+        // The least any real window shows: text, which loads the font database.
+        w.menuBar()->addMenu(QStringLiteral("文件(&F)"));
+        w.statusBar()->showMessage(QStringLiteral("花型编辑器"));
+    }
     w.resize(1280, 860);
     w.installEventFilter(&watcher);
     w.show();
@@ -75,17 +84,21 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && (std::string(argv[1]) == "--bare" || std::string(argv[1]) == "--paint"))
-        return runOne(argc, argv, std::string(argv[1]) == "--paint");
+    if (argc > 1) {
+        const std::string mode = argv[1];
+        if (mode == "--bare" || mode == "--paint" || mode == "--text")
+            return runOne(argc, argv, mode == "--paint", mode == "--text");
+    }
 
     QCoreApplication app(argc, argv);
     const int runs = 15;
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> bare, paint;
-    for (int i = 0; i < runs * 2; ++i) {
-        const bool isPaint = i % 2 == 1;   // interleaved, so both see the same machine load
+    std::vector<double> bare, text, paint;
+    const QString modes[] = {QStringLiteral("--bare"), QStringLiteral("--text"), QStringLiteral("--paint")};
+    for (int i = 0; i < runs * 3; ++i) {
+        const int mode = i % 3;   // interleaved, so all see the same machine load
         QProcess p;
-        p.start(self, {isPaint ? QStringLiteral("--paint") : QStringLiteral("--bare")});
+        p.start(self, {modes[mode]});
         if (!p.waitForFinished(20000)) {
             std::fprintf(stderr, "a run did not finish\n");
             return 1;
@@ -96,13 +109,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "a run printed no time\n");
             return 1;
         }
-        (isPaint ? paint : bare).push_back(ms);
+        (mode == 0 ? bare : mode == 1 ? text : paint).push_back(ms);
     }
-    const double b = median(bare), s = median(paint);
+    const double b = median(bare), t = median(text), s = median(paint);
     std::printf("start-up to first paint, median of %d runs (platform %s)\n", runs,
                 qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toLatin1().constData());
     std::printf("  bare QMainWindow : %8.2f ms\n", b);
+    std::printf("  with menu text   : %8.2f ms\n", t);
     std::printf("  sockpaint window : %8.2f ms\n", s);
-    std::printf("  ratio            : %8.2f (target <= 1.5)\n", b > 0 ? s / b : 0.0);
+    std::printf("  ratio to bare    : %8.2f (target <= 1.5)\n", b > 0 ? s / b : 0.0);
+    std::printf("  ratio to text    : %8.2f\n", t > 0 ? s / t : 0.0);
     return 0;
 }

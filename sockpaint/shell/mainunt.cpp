@@ -74,8 +74,7 @@ QWidget* makePanel(QWidget* parent, const char* name, const QString& caption, in
     p->setAutoFillBackground(true);
     auto* l = new QLabel(caption, p);
     l->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
-    l->move(5, 3);
-    l->adjustSize();
+    l->setGeometry(5, 3, width - 10, 18);
     return p;
 }
 }
@@ -634,7 +633,7 @@ void TMainfrm::buildColorDock()
 {
     m_colorDock = new QDockWidget(m_shell->English() ? QStringLiteral("Color") : QStringLiteral("颜色"), this);
     m_colorDock->setObjectName(QStringLiteral("dxDockPanelColor"));
-    m_colorDock->setFloating(true);
+    // Floats when it is first shown (by the selection colour choice).
     auto* body = new QWidget(m_colorDock);
     body->setMinimumSize(16 * 32 + 3, 26);
     for (int i = 0; i < 16; ++i) {
@@ -822,7 +821,6 @@ void TMainfrm::showColourPanelsFor(int layer)
     else if (layer == LayerHeel)
         label = en ? QStringLiteral("Heel") : QStringLiteral("后跟");
     m_layerLabel->setText(label);
-    m_layerLabel->adjustSize();
 }
 
 void TMainfrm::layerButtonClicked(int tag)
