@@ -48,6 +48,15 @@ PaintShell::PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialog
             previous(d);
         CancelTool();
     };
+    // Whoever rebuilds the document, the drawing engine follows the new bitmap
+    // and the old pattern's snapshots are gone.
+    auto rebuilt = doc.OnDocumentRebuilt;
+    doc.OnDocumentRebuilt = [this, rebuilt](PatternDocument& d) {
+        if (rebuilt)
+            rebuilt(d);
+        m_ctx.BindCanvas();
+        m_ctx.Undo().ClearHistory();
+    };
 }
 
 PatternDocument& PaintShell::Document() { return m_ctx.Document(); }

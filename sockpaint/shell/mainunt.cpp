@@ -921,7 +921,16 @@ void TMainfrm::documentLoaded()
         QSignalBlocker block(m_fullView);
         m_fullView->setChecked(false);
     }
-    m_overview->update();
+    // Draw the shrunk pattern without navigating: a hidden pane neither grabs
+    // nor moves the pointer.
+    {
+        QSignalBlocker block(m_overview);
+        const bool visible = m_overview->isVisibleTo(m_panel6);
+        m_overview->hide();
+        m_overview->StartNavigation();
+        m_overview->EndNavigation();
+        m_overview->setVisible(visible);
+    }
     m_recentCombo->clear();
     m_recentCombo->addItems(m_shell->Recent().items());
     m_recentCombo->setCurrentIndex(m_shell->Recent().selected());
