@@ -113,6 +113,29 @@ TEST_F(LayerTest, ShuttleLayersCreateTheirPlaneAndCheckNoBox)
     EXPECT_EQ(pixel(0, 0), doc().Index1F);
 }
 
+TEST_F(LayerTest, PaletteButtonOfAShuttleColourStartsAnEmptyPlane)
+{
+    doc().ShuttlePlane.clear();
+    ASSERT_TRUE(layers->ChooseLayer(35, true));
+    EXPECT_EQ(doc().EditLayer, LayerMainShuttle);
+    EXPECT_EQ(ctx->DrawingColor(), 35);
+    ASSERT_EQ(doc().ShuttlePlane.size(), size_t(doc().PatternHeight));
+    EXPECT_EQ(doc().ShuttlePlane[3][7], 0);
+    EXPECT_EQ(pixel(7, 3), 33);   // shuttle code 0 shows main shuttle 1
+}
+
+TEST_F(LayerTest, FreshCanvasIsRenderedWithoutComposing)
+{
+    layers->ChooseLayer(128);
+    // The planes were rewritten behind the canvas (as the colour configuration does).
+    doc().StitchPlane[0][0] = uint8_t(doc().Index1F | 128);
+    layers->MarkFresh();
+    layers->ChooseLayer(128);   // same layer, but fresh: rendered again, not composed
+    EXPECT_EQ(pixel(0, 0), 128);
+    EXPECT_EQ(doc().StitchPlane[0][0] & 128, 128);
+    EXPECT_FALSE(layers->Fresh());
+}
+
 TEST_F(LayerTest, NothingWithoutDocument)
 {
     doc().DocumentOpen = false;
