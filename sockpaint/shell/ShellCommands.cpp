@@ -28,8 +28,10 @@ bool isPatternName(const QString& name)
 }
 }
 
-PaintShell::PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialogs, const QString& appPath)
-    : m_ctx(ctx), m_prompts(prompts), m_dialogs(dialogs), m_appPath(appPath), m_layers(ctx)
+PaintShell::PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialogs, const QString& appPath,
+                       DocumentPrompts* documentPrompts)
+    : m_ctx(ctx), m_plainPrompts(prompts), m_prompts(documentPrompts ? *documentPrompts : m_plainPrompts),
+      m_dialogs(dialogs), m_appPath(appPath), m_layers(ctx)
 {
     if (!m_appPath.isEmpty() && !m_appPath.endsWith(QLatin1Char('/')))
         m_appPath += QLatin1Char('/');

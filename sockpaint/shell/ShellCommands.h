@@ -42,7 +42,10 @@ struct ShellFolders {
 class PaintShell {
 public:
     // appPath: the program folder (with or without a trailing separator).
-    PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialogs, const QString& appPath);
+    // documentPrompts: the editor's own forms of the document dialogs (picture
+    // conversion ...); null = the plain forms over `prompts`.
+    PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialogs, const QString& appPath,
+               DocumentPrompts* documentPrompts = nullptr);
 
     PaintContext& Context() { return m_ctx; }
     PatternDocument& Document();
@@ -111,7 +114,8 @@ private:
     void captionChanged();
 
     PaintContext& m_ctx;
-    DocumentPrompts m_prompts;
+    DocumentPrompts m_plainPrompts;
+    DocumentPrompts& m_prompts;
     PaintDialogs& m_dialogs;
     QString m_appPath;
     ProfileFile m_config;

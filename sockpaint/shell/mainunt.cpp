@@ -1,5 +1,6 @@
 #include "mainunt.h"
 
+#include "ShellDocumentPrompts.h"
 #include "untParaSet.h"
 #include "untSetWH.h"
 
@@ -85,7 +86,11 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
 {
     setObjectName(QStringLiteral("Mainfrm"));
     m_ctx = std::make_unique<PaintContext>(m_ask, m_appPath);
-    m_shell = std::make_unique<PaintShell>(*m_ctx, *m_ask, static_cast<PaintDialogs&>(*this), m_appPath);
+    // The editor's own dialog forms only when it talks to a person.
+    if (!prompts)
+        m_documentPrompts = std::make_unique<TShellDocumentPrompts>(*m_ask, this);
+    m_shell = std::make_unique<PaintShell>(*m_ctx, *m_ask, static_cast<PaintDialogs&>(*this), m_appPath,
+                                           m_documentPrompts.get());
 
     // Configuration and language first: every caption below depends on it.
     m_shell->LoadConfig();
@@ -248,8 +253,6 @@ QAction* TMainfrm::makeAction(const char* name, const QString& text, const QKeyS
 void TMainfrm::buildActions()
 {
     PaintShell& s = *m_shell;
-    auto run = [](auto fn) { return fn; };
-    (void)run;
     connect(makeAction("acNew", QStringLiteral("新建(&N)..."), QKeySequence(QStringLiteral("Ctrl+N"))),
             &QAction::triggered, this, [&s] { s.acNewExecute(); });
     connect(makeAction("acOpen", QStringLiteral("打开(&O)"), QKeySequence(QStringLiteral("Ctrl+O"))),

@@ -91,6 +91,7 @@ private:
     QtPrompts m_qtPrompts;
     Prompts* m_ask;
     std::unique_ptr<PaintContext> m_ctx;
+    std::unique_ptr<DocumentPrompts> m_documentPrompts;
     std::unique_ptr<PaintShell> m_shell;
     bool m_startupOk = false;
 
