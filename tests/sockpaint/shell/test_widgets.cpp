@@ -160,6 +160,26 @@ TEST(MainWindow, ToolButtonsNeedAPatternAndEscReturnsToTheHand)
     EXPECT_EQ(zoom->currentIndex(), before + 1);
 }
 
+TEST(MainWindow, EverythingIsSafeWithoutAPattern)
+{
+    WindowRig r;
+    r.w->show();
+    for (int key : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Escape, Qt::Key_Left, Qt::Key_F6, Qt::Key_F5})
+        QTest::keyClick(r.w.get(), Qt::Key(key));
+    for (const char* name : {"cxButtonts", "cxButtonxj", "cxButtonlm", "ckbts", "ckbxj", "ckball"})
+        QTest::mouseClick(r.find<QWidget>(name), Qt::LeftButton);
+    for (int j = 0; j < 50; ++j)
+        if (r.w->ColorButton(j)->isVisible())
+            QTest::mouseClick(r.w->ColorButton(j), Qt::LeftButton);
+    for (const char* name : {"TBGridOn", "bigCursor", "maroon1", "btncs"})
+        r.find<QAction>(name)->trigger();
+    EXPECT_TRUE(r.prompts.messages().isEmpty());
+    r.find<QAction>("TFView")->trigger();
+    EXPECT_EQ(r.prompts.messages().value(0), QStringLiteral("请先打开文件或新建花型！"));
+    EXPECT_FALSE(r.find<QAction>("TFView")->isChecked());
+    EXPECT_FALSE(r.w->Shell().Document().DocumentOpen);
+}
+
 TEST(MainWindow, OpensAPatternFromTheCommandLine)
 {
     QString file;
