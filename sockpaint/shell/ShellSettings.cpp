@@ -60,9 +60,16 @@ void ShellSettings::storeOnExit(ProfileFile& ini) const
 
 void RecentFiles::AddRecent(const QString& path)
 {
-    const QString p = path.toUpper();
-    const int at = m_items.indexOf(p);
+    // Paths keep their own spelling: on a case-sensitive file system an
+    // upper-cased entry would name a file that does not exist. Entries that
+    // differ only in case still count as one, and take the newest spelling.
+    const QString& p = path;
+    int at = -1;
+    for (int i = 0; i < m_items.size() && at < 0; ++i)
+        if (m_items[i].compare(p, Qt::CaseInsensitive) == 0)
+            at = i;
     if (at >= 0) {
+        m_items[at] = p;
         m_selected = at;
         return;
     }

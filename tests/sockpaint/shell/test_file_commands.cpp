@@ -157,7 +157,7 @@ TEST(SaveAs, AppendsTheExtensionOfTheChosenFilter)
         EXPECT_EQ(rig.doc().CurrentFileName, base + c.suffix);
         EXPECT_FALSE(rig.doc().DocumentModified);
         EXPECT_TRUE(rig.shell->Caption().endsWith(QDir::toNativeSeparators(base + c.suffix) + QStringLiteral("[20,10]")));
-        EXPECT_EQ(rig.shell->Recent().items().value(0), (base + c.suffix).toUpper());
+        EXPECT_EQ(rig.shell->Recent().items().value(0), base + c.suffix);
     }
 }
 
@@ -265,7 +265,9 @@ TEST(Open, RecentEntriesReopenPatternsAndTellWhenUnreadable)
     ASSERT_TRUE(rig.shell->acSaveAsExecute());
     rig.newPattern(60, 10);
     rig.prompts.clear();
-    ASSERT_TRUE(rig.shell->ReopenRecent(file));
+    // The entry as the list holds it must name the real file.
+    ASSERT_EQ(rig.shell->Recent().items().value(0), file);
+    ASSERT_TRUE(rig.shell->ReopenRecent(rig.shell->Recent().items().value(0)));
     EXPECT_EQ(rig.doc().PatternWidth, 40);
 
     // A deleted entry reads nothing and asks nothing.
@@ -322,21 +324,22 @@ TEST(Config, WrittenBackKeepingOtherLines)
     EXPECT_EQ(ini.readInteger(QStringLiteral("SettingParameter"), QStringLiteral("Jxchoose")), 7);
     EXPECT_EQ(ini.readInteger(QStringLiteral("SettingParameter"), QStringLiteral("GridColor")), 9);
     EXPECT_EQ(ini.readString(QStringLiteral("SettingParameter"), QStringLiteral("Csshow")), QStringLiteral("1"));
-    EXPECT_EQ(ini.readString(QStringLiteral("RecentFilePath"), QStringLiteral("0")), QStringLiteral("/TMP/A.HLY"));
+    EXPECT_EQ(ini.readString(QStringLiteral("RecentFilePath"), QStringLiteral("0")), QStringLiteral("/tmp/a.hly"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("Color"), QStringLiteral("Red0")), 1);
     EXPECT_TRUE(ini.toText().startsWith(QStringLiteral("; my settings")));
 }
 
-TEST(RecentList, KeepsNineUpperCasedWithoutMovingKnownEntries)
+TEST(RecentList, KeepsNineWithoutMovingKnownEntriesAndMatchesCaseInsensitively)
 {
     RecentFiles r;
     for (int i = 0; i < 10; ++i)
         r.AddRecent(QStringLiteral("/p/f%1.hly").arg(i));
     ASSERT_EQ(r.items().size(), 9);
-    EXPECT_EQ(r.items().first(), QStringLiteral("/P/F9.HLY"));
-    EXPECT_FALSE(r.items().contains(QStringLiteral("/P/F0.HLY")));
+    EXPECT_EQ(r.items().first(), QStringLiteral("/p/f9.hly"));
+    EXPECT_FALSE(r.items().contains(QStringLiteral("/p/f0.hly")));
     r.AddRecent(QStringLiteral("/p/F4.hly"));
-    EXPECT_EQ(r.items().indexOf(QStringLiteral("/P/F4.HLY")), 5);
+    EXPECT_EQ(r.items().size(), 9);
+    EXPECT_EQ(r.items().indexOf(QStringLiteral("/p/F4.hly")), 5);
     EXPECT_EQ(r.selected(), 5);
 }
 
