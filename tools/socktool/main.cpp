@@ -16,8 +16,18 @@ static int usage()
     return 2;
 }
 
+// Qt's start-up notices (a missing XDG_RUNTIME_DIR on a server, say) are not
+// the tool's output: keep standard error for the commands' own messages.
+static void quietStartupNotices(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || msg.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(msg));
+}
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quietStartupNotices);
     // A GUI application on the offscreen platform: picture and font code needs one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
