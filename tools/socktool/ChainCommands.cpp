@@ -2,6 +2,7 @@
 // command line. JSON on standard output, messages on standard error.
 // Exit status: 0 success, 1 a check refused (validation), 2 usage or file error.
 #include "SockTool.h"
+#include "ToolCommon.h"
 
 #include "ActionFile.h"
 #include "ChainFile.h"
@@ -20,54 +21,7 @@
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitError = 2;
-// socktool speaks English.
-constexpr bool kEnglish = true;
-
-int error(const QString& text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
-    return ExitError;
-}
-
-int usage(const char* text)
-{
-    std::fputs(text, stderr);
-    return ExitError;
-}
-
-void printJson(const QJsonDocument& doc)
-{
-    // One line: dumps hold thousands of small numbers; pipe through jq to read them.
-    const QByteArray out = doc.toJson(QJsonDocument::Compact) + '\n';
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-}
-
-// Options of the form --name VALUE or --flag, pulled out of the argument list.
-struct Options {
-    QStringList positional;
-    QMap<QString, QString> values;
-    QSet<QString> flags;
-    QString bad;   // the first unknown option
-
-    Options(const QStringList& args, const QStringList& valued, const QStringList& switches)
-    {
-        for (int i = 0; i < args.size(); ++i) {
-            const QString& a = args.at(i);
-            if (!a.startsWith(QLatin1String("--"))) {
-                positional << a;
-            } else if (valued.contains(a) && i + 1 < args.size()) {
-                values.insert(a, args.at(++i));
-            } else if (switches.contains(a)) {
-                flags.insert(a);
-            } else if (bad.isEmpty()) {
-                bad = a;
-            }
-        }
-    }
-};
+using namespace socktool;
 
 std::optional<ChainFormat> readFormat(const QString& path, const QString& option)
 {
@@ -125,16 +79,6 @@ bool settingsFrom(const Options& o, ChainFileSettings& s)
     if (key.isEmpty())
         return true;
     return ChainFileSettings::parseKey(key, s.key);
-}
-
-bool parseInt(const QString& text, int lo, int hi, int& out)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
 }
 
 // Validates and writes; prints a summary.

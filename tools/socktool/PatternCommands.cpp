@@ -2,6 +2,7 @@
 // JSON on standard output, messages on standard error.
 // Exit status: 0 success, 1 a check refused the save, 2 usage or file error.
 #include "SockTool.h"
+#include "ToolCommon.h"
 
 #include "AppPaths.h"
 #include "DocumentPrompts.h"
@@ -25,11 +26,7 @@
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitError = 2;
-// socktool speaks English.
-constexpr bool kEnglish = true;
+using namespace socktool;
 
 const char* kUsage =
     "usage: socktool pattern new --width W --height H [--machine 6|7] OUT.cdf|OUT.hly\n"
@@ -39,59 +36,7 @@ const char* kUsage =
     "       socktool pattern load JSON OUT [--yes]\n"
     "       socktool pattern check PATTERN\n";
 
-void printErr(const QString& text) { std::fputs(qPrintable(text + QLatin1Char('\n')), stderr); }
-
-int error(const QString& text)
-{
-    printErr(text);
-    return ExitError;
-}
-
-int usage()
-{
-    std::fputs(kUsage, stderr);
-    return ExitError;
-}
-
-void printJson(const QJsonObject& json)
-{
-    // One line: dumps hold long hexadecimal rows; pipe through jq to read them.
-    const QByteArray out = QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-}
-
-struct Options {
-    QStringList positional;
-    QMap<QString, QString> values;
-    QSet<QString> flags;
-    QString bad;
-
-    Options(const QStringList& args, const QStringList& valued, const QStringList& switches)
-    {
-        for (int i = 0; i < args.size(); ++i) {
-            const QString& a = args.at(i);
-            if (!a.startsWith(QLatin1String("--")))
-                positional << a;
-            else if (valued.contains(a) && i + 1 < args.size())
-                values.insert(a, args.at(++i));
-            else if (switches.contains(a))
-                flags.insert(a);
-            else if (bad.isEmpty())
-                bad = a;
-        }
-    }
-    bool has(const char* flag) const { return flags.contains(QLatin1String(flag)); }
-};
-
-bool parseInt(const QString& text, int lo, int hi, int& out)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
+int patternUsage() { return socktool::usage(kUsage); }
 
 // Answers the document's questions the way the command line asks for, and
 // writes every notice and question to standard error.
@@ -187,7 +132,7 @@ int patternNew(const QStringList& args)
         || !parseInt(o.values.value(QStringLiteral("--height")), 1, 5000, h)
         || (o.values.contains(QStringLiteral("--machine"))
             && !parseInt(o.values.value(QStringLiteral("--machine")), 6, 7, machine)))
-        return usage();
+        return patternUsage();
     const QString out = o.positional.at(0);
     if (!isPatternName(out))
         return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
@@ -212,7 +157,7 @@ int patternImport(const QStringList& args)
     int colours = 10;
     if (!o.bad.isEmpty() || o.positional.size() != 2
         || (o.values.contains(QStringLiteral("--colors")) && !parseInt(o.values.value(QStringLiteral("--colors")), 1, 256, colours)))
-        return usage();
+        return patternUsage();
     const QString picture = o.positional.at(0), out = o.positional.at(1);
     if (!isPatternName(out))
         return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
@@ -241,7 +186,7 @@ int patternExport(const QStringList& args)
     int layer = 0;
     if (!o.bad.isEmpty() || o.positional.size() != 2
         || (o.values.contains(QStringLiteral("--layer")) && !parseInt(o.values.value(QStringLiteral("--layer")), 0, 5, layer)))
-        return usage();
+        return patternUsage();
     Context c;
     QString why;
     if (!c.open(o.positional.at(0), &why))
@@ -261,7 +206,7 @@ int patternDump(const QStringList& args)
 {
     const Options o(args, {}, {});
     if (!o.bad.isEmpty() || o.positional.size() != 1)
-        return usage();
+        return patternUsage();
     Context c;
     QString why;
     const QString path = o.positional.at(0);
@@ -277,7 +222,7 @@ int patternLoad(const QStringList& args)
 {
     const Options o(args, {}, {"--yes"});
     if (!o.bad.isEmpty() || o.positional.size() != 2)
-        return usage();
+        return patternUsage();
     const QString in = o.positional.at(0), out = o.positional.at(1);
     if (!isPatternName(out))
         return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
@@ -319,7 +264,7 @@ int patternCheck(const QStringList& args)
 {
     const Options o(args, {}, {});
     if (!o.bad.isEmpty() || o.positional.size() != 1)
-        return usage();
+        return patternUsage();
     Context c;
     QString why;
     const QString path = o.positional.at(0);
@@ -348,7 +293,7 @@ int patternCheck(const QStringList& args)
 int socktool::runPattern(const QStringList& args)
 {
     if (args.isEmpty())
-        return usage();
+        return patternUsage();
     QStringList rest = args;
     const QString command = rest.takeFirst();
     if (command == QLatin1String("new"))
@@ -363,5 +308,5 @@ int socktool::runPattern(const QStringList& args)
         return patternLoad(rest);
     if (command == QLatin1String("check"))
         return patternCheck(rest);
-    return usage();
+    return patternUsage();
 }
