@@ -11,6 +11,8 @@
 
 #include <nettle/des.h>
 
+#include <cctype>
+
 using namespace ChainLayout;
 using namespace chain;
 
@@ -170,6 +172,11 @@ bool ChainFileSettings::parseKey(const QString& hex, std::array<uint8_t, 8>& key
     const QString t = hex.trimmed();
     if (t.size() != 16)
         return false;
+    // Exactly 16 hexadecimal digits: toUInt alone would also take a sign or
+    // a blank inside a pair and quietly yield another key.
+    for (const QChar c : t)
+        if (c.unicode() > 0x7F || !std::isxdigit(static_cast<unsigned char>(c.toLatin1())))
+            return false;
     std::array<uint8_t, 8> out{};
     for (int i = 0; i < 8; ++i) {
         bool ok = false;

@@ -72,6 +72,18 @@ TEST(ChainFileWrite, KeySettingComesFromTheProfileWithTheDefault)
     EXPECT_EQ(ChainFileSettings::keyToHex(ChainFileSettings::fromProfile(profile).key), "0102030405060708");
     profile.loadFromText("[ChainFile]\nChainFileKey=nonsense\n");
     EXPECT_EQ(ChainFileSettings::keyToHex(ChainFileSettings::fromProfile(profile).key), "A3C1E47D0B952F6E");
+
+    // Sixteen characters that are not all hexadecimal digits are no key,
+    // even where a number parser would read a pair as one.
+    for (const char* bad : {"+3C1E47D0B952F6E", "A3C1E47D0B952F 6", "A3C1E47D0B952F-6", "A3C1E47D0B952F6G",
+                            "A3C1E47D0B952F\u00E9E", "A3C1E47D0B952F6"}) {
+        std::array<uint8_t, 8> key = ChainFileSettings::defaultKey();
+        EXPECT_FALSE(ChainFileSettings::parseKey(QString::fromUtf8(bad), key)) << bad;
+        EXPECT_EQ(key, ChainFileSettings::defaultKey()) << bad;
+    }
+    std::array<uint8_t, 8> key{};
+    EXPECT_TRUE(ChainFileSettings::parseKey(" a3c1e47d0b952f6e ", key));
+    EXPECT_EQ(key, ChainFileSettings::defaultKey());
 }
 
 TEST(ChainFileWrite, StepRecordLayoutAndChecksum)
