@@ -329,11 +329,12 @@ void TGraphicPaint::DrawEllipse(QPoint tl, QPoint br)
         if (x >= 0 && y >= 0 && x < bw && y < bh)
             plotPixel(int(x), int(y));
     };
+    // Spans run from the left end to the right end only: left of column 0
+    // the centre column is rounded toward zero and can lie right of x1, and
+    // such a span is empty, as it is for the outline.
     auto span = [&](int64_t y, int64_t xa, int64_t xb) {
-        if (y < 0 || y >= bh)
+        if (y < 0 || y >= bh || xa > xb)
             return;
-        if (xa > xb)
-            std::swap(xa, xb);
         xa = std::max<int64_t>(xa, 0);
         xb = std::min<int64_t>(xb, bw - 1);
         if (xa <= xb)
@@ -440,8 +441,11 @@ void TGraphicPaint::fillPolygon(std::span<const QPoint> v)
     for (int k = 0; k < n; ++k) {
         const QPoint Q = v[size_t(k)], P = prev, N = v[size_t((k + 1) % n)];
         if (P.y() == Q.y()) {
-            if (P.y() >= 0)
-                fillSpan(P.y(), std::max(std::min(P.x(), Q.x()), 0), std::max(P.x(), Q.x()));
+            // An edge wholly left of column 0 writes nothing (the span must
+            // not turn round into column 0).
+            const int xa = std::max(std::min(P.x(), Q.x()), 0), xb = std::max(P.x(), Q.x());
+            if (P.y() >= 0 && xa <= xb)
+                fillSpan(P.y(), xa, xb);
         } else {
             const long double dy = (long double)(Q.y() - P.y());
             EdgeRecord rec;
