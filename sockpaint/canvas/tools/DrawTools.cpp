@@ -185,6 +185,10 @@ void TShapeTool::Cancel()
         hidePreview();
         Points->ClearPoints();
     }
+    // Nothing is pending any more: a drag that goes on after an undo (or
+    // another cancelling command) must not reach for the cleared points.
+    ToolState = tsIdle;
+    HandleIndex = -1;
     m_previewShown = false;
     if (ToolView* view = ctx.View())
         view->SetHandles({}, false);
@@ -503,6 +507,9 @@ void TclearTool::MouseMove(TShiftState shift, int x, int y)
     Points->ReplacePoint(0, p0);
     Points->ReplacePoint(1, c);
     // EraserMode makes the line write the colour beneath the edited layer.
+    // Undo, redo and the other cancelling commands end it through Cancel
+    // while the eraser stays current, so the eraser turns it on again.
+    ctx.Paint().SetEraserMode(true);
     ctx.Operations().DrawLine(p0, c, false);
     ctx.CellsChanged(withPen(QRect(p0, c).normalized(), ctx.LineWidth()));
 }

@@ -157,7 +157,9 @@ bool RunToolCommand(PaintContext& ctx, ToolCommand c)
         return ctx.RequireDocument();
     if ((c == ToolCommand::TBFill || c == ToolCommand::TBChangeColor) && tools.CurrentTool())
         tools.CurrentTool()->Cancel();
-    if (c == ToolCommand::Eraser)
+    // Only when the switch will happen: a locked switch keeps the current
+    // tool, which must go on drawing in its colour.
+    if (c == ToolCommand::Eraser && !ctx.ToolSwitchLocked)
         ctx.Paint().SetEraserMode(true);
     tools.SetCurrentTool(info.toolId);
 

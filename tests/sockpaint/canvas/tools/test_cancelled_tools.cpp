@@ -1,0 +1,62 @@
+// Tools that stay current while a command cancels them (undo, redo, fill):
+// they must go on drawing in the right colour and must not trip over the
+// points the cancel cleared.
+#include "ToolTestFixture.h"
+
+TEST_F(ToolTest, EraserStillErasesAfterUndoAndRedo)
+{
+    tool(ToolCommand::Eraser);
+    for (auto step : {&UndoCommand, &RedoCommand}) {
+        for (int x = 3; x <= 6; ++x)
+            doc().Canvas.setPixel(x, 3, 5);
+        press(3, 3);
+        release(3, 3);
+        step(*ctx);   // cancels the eraser, which stays current
+        for (int x = 3; x <= 6; ++x)
+            doc().Canvas.setPixel(x, 3, 5);
+        press(3, 3);
+        move(6, 3);
+        release(6, 3);
+        for (int x = 3; x <= 6; ++x)
+            EXPECT_EQ(px(x, 3), bg()) << "x " << x;
+        EXPECT_TRUE(cellsOf(kDraw).empty());
+    }
+}
+
+TEST_F(ToolTest, EraserButtonUnderALockedSwitchLeavesTheToolDrawing)
+{
+    tool(ToolCommand::TBLine);
+    ctx->ToolSwitchLocked = true;
+    RunToolCommand(*ctx, ToolCommand::Eraser);
+    ctx->ToolSwitchLocked = false;
+    ASSERT_EQ(ctx->Tools().CurrentToolId(), ToolLine);
+    EXPECT_FALSE(ctx->Paint().EraserMode());
+    drag({2, 2}, {6, 2});
+    press(15, 9);   // commits the line
+    EXPECT_EQ(cellsOf(kDraw), (std::set<std::pair<int, int>>{{2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}}));
+}
+
+TEST_F(ToolTest, DragGoingOnAfterUndoIsHarmless)
+{
+    // Undo (Ctrl+Z) while the button is still held: the rest of the drag
+    // neither raises an error nor draws, and the next press starts afresh.
+    const ToolCommand shapes[] = {ToolCommand::TBLine, ToolCommand::TBHorVerLine, ToolCommand::TBRectangle,
+                                  ToolCommand::TBEllipse, ToolCommand::TBCircle, ToolCommand::TBBezier,
+                                  ToolCommand::TBPolygon};
+    for (ToolCommand c : shapes) {
+        tool(c);
+        press(2, 2);
+        move(5, 5);
+        UndoCommand(*ctx);
+        move(7, 6);
+        release(7, 6);
+        EXPECT_TRUE(prompts.calls.empty()) << int(c) << " " << (prompts.calls.empty() ? QString() : prompts.calls[0].text).toStdString();
+        EXPECT_TRUE(cellsOf(kDraw).empty()) << int(c);
+        EXPECT_EQ(ctx->Tools().CurrentTool()->Points->PointCount(), 0) << int(c);
+        prompts.calls.clear();
+    }
+    tool(ToolCommand::TBLine);
+    drag({1, 1}, {4, 1});
+    press(15, 9);
+    EXPECT_EQ(cellsOf(kDraw), (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+}
