@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,67 @@ TEST(SaveChecks, RowCheckKindsAndTheirLimits)
         EXPECT_EQ(r.Row, c.kind ? 0 : -1) << c.what;
     }
     EXPECT_EQ(rowCheck({{9, 18 | 128}, {10, 1}}, 7, 7).Row, 7);
+}
+
+// CheckRows finds each row's hits in two passes; this walks every needle in
+// order with the three tests as the machine rules state them and compares
+// on random rows full of near misses (several kinds in one row, hits at the
+// row end, shades with layer bits, "1F"/tuck/"R1" on both machine types).
+TEST(SaveChecks, RowCheckAgreesWithANeedleByNeedleScan)
+{
+    auto plainScan = [](const PatternData& d) -> RowCheckResult {
+        for (int y = 0; y < d.PatternHeight; ++y) {
+            const PlaneRow& r = d.StitchPlane[size_t(y)];
+            for (int x = 0; x < d.PatternWidth; ++x) {
+                const int b = r[size_t(x)];
+                if (b & 128)
+                    for (int k = x + 1; k < d.PatternWidth; ++k)
+                        if ((r[size_t(k)] & 31) <= 2)
+                            return {y, 2};
+                if ((b & 64) && (b & 31) == d.IndexTuck)
+                    return {y, 3};
+                if (b < d.Index1F)
+                    for (int k = x + 1; k <= x + 20 && k < d.PatternWidth; ++k)
+                        if (r[size_t(k)] / 3 == b / 3 && r[size_t(k)] != b)
+                            return {y, 1};
+            }
+        }
+        return {};
+    };
+    QRandomGenerator rng(2024);
+    int hits[4] = {0, 0, 0, 0};
+    for (int machine : {6, 7}) {
+        for (int round = 0; round < 4000; ++round) {
+            PatternData d;
+            d.MachineType = machine;
+            d.SetMachineIndices(machine);
+            d.PatternWidth = 1 + int(rng.bounded(60));
+            d.PatternHeight = 2;
+            d.SizePlanes();
+            for (PlaneRow& row : d.StitchPlane)
+                for (int x = 0; x < d.PatternWidth; ++x) {
+                    int v = d.Index1F;
+                    switch (rng.bounded(8)) {
+                    case 0: v = int(rng.bounded(256)); break;
+                    case 1: v = int(rng.bounded(21)) | (rng.bounded(2) ? 64 : 0); break;
+                    case 2: v = d.Index1F | (rng.bounded(6) == 0 ? 128 : 0); break;
+                    case 3: v = rng.bounded(25) == 0 ? int(rng.bounded(18)) : d.Index1F; break;
+                    default: break;
+                    }
+                    row[size_t(x)] = uint8_t(v);
+                }
+            const RowCheckResult want = plainScan(d);
+            const RowCheckResult got = CheckRows(d);
+            ASSERT_EQ(got.Row, want.Row) << "machine " << machine << " round " << round;
+            if (want.Row >= 0) {
+                ASSERT_EQ(got.Kind, want.Kind) << "machine " << machine << " round " << round;
+            }
+            ++hits[want.Row >= 0 ? want.Kind : 0];
+        }
+    }
+    // The rows exercise every kind and clean rows alike.
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GT(hits[k], 100) << "kind " << k;
 }
 
 TEST(SaveChecks, RowCheckMessagesCarryTheRowNumber)
