@@ -38,6 +38,18 @@ QRect withPen(const QRect& r, int penWidth)
     return r.adjusted(-m, -m, m, m);
 }
 
+// Pencil and eraser strokes start at the pressed cell itself. Storing a point
+// clamps x to the stitch area, which would start a stroke pressed in the
+// control columns at the last stitch column instead.
+void startStroke(TPointList& pts, const QPoint& c)
+{
+    pts.ClearPoints();
+    pts.AddPoint(c);
+    pts.AddPoint(c);
+    pts.ReplacePoint(0, c);
+    pts.ReplacePoint(1, c);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -422,9 +434,7 @@ void TDotTool::MouseDown(TMouseButton button, TShiftState, int x, int y)
     const QPoint c(x, y);
     ctx.SaveUndoState();
     AnchorPoint = c;
-    Points->ClearPoints();
-    Points->AddPoint(c);
-    Points->AddPoint(c);
+    startStroke(*Points, c);
     // A press plots one pixel: the pen width applies to strokes only.
     if (button == TMouseButton::Left)
         ctx.Operations().PlotDrawColor(x, y);
@@ -491,9 +501,7 @@ void TclearTool::MouseDown(TMouseButton, TShiftState, int x, int y)
 {
     const QPoint c(x, y);
     ctx.SaveUndoState();
-    Points->ClearPoints();
-    Points->AddPoint(c);
-    Points->AddPoint(c);
+    startStroke(*Points, c);
     ctx.Operations().ErasePixel(x, y);
     ctx.CellsChanged(QRect(c, QSize(1, 1)));
 }

@@ -60,3 +60,30 @@ TEST_F(ToolTest, DragGoingOnAfterUndoIsHarmless)
     press(15, 9);
     EXPECT_EQ(cellsOf(kDraw), (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
 }
+
+TEST_F(ToolTest, StrokesPressedInTheControlColumnsStartThere)
+{
+    // Pattern 20 wide: columns 20..35 are control columns. Their usual 100 is
+    // protected, so the cells under the stroke get another control code first.
+    for (int y = 0; y < 12; ++y)
+        doc().Canvas.setPixel(23, y, 7);
+    doc().Canvas.setPixel(19, 2, 5);
+    tool(ToolCommand::TBDot);
+    press(23, 2);
+    move(23, 5);
+    release(23, 5);
+    for (int y = 2; y <= 5; ++y)
+        EXPECT_EQ(px(23, y), kDraw) << "row " << y;
+    EXPECT_TRUE(cellsOf(kDraw).empty());   // nothing in the stitch area
+    EXPECT_EQ(px(19, 2), 5);
+
+    // The eraser leaves control cells alone and must not reach the last
+    // stitch column either.
+    doc().Canvas.setPixel(19, 7, 5);
+    tool(ToolCommand::Eraser);
+    press(23, 7);
+    move(23, 9);
+    release(23, 9);
+    EXPECT_EQ(px(19, 7), 5);
+    EXPECT_EQ(px(23, 8), 7);
+}
