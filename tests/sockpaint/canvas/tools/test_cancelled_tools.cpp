@@ -1,6 +1,7 @@
-// Tools that stay current while a command cancels them (undo, redo, fill):
-// they must go on drawing in the right colour and must not trip over the
-// points the cancel cleared.
+// Tools in situations the main tool tests leave out: commands that cancel a
+// tool which stays current (undo, redo, a locked switch), and strokes that
+// start in the control columns. Each must keep drawing the right cells in the
+// right colour and must not trip over points a cancel cleared.
 #include "ToolTestFixture.h"
 
 TEST_F(ToolTest, EraserStillErasesAfterUndoAndRedo)
