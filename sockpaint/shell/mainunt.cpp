@@ -187,12 +187,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
         updateSelectDependentControls();
     });
     connect(m_ctx.get(), &PaintContext::helpTextChanged, this, [this](const QString& t) { setStatus(4, t); });
-    connect(m_ctx.get(), &PaintContext::undoStateChanged, this, [this](bool u, bool r) {
-        m_acUndo->setEnabled(u);
-        m_acRedo->setEnabled(r);
-        findChild<QAction*>(QStringLiteral("TBUndo"))->setEnabled(u);
-        findChild<QAction*>(QStringLiteral("TBRedu"))->setEnabled(r);
-    });
+    connect(m_ctx.get(), &PaintContext::undoStateChanged, this, &TMainfrm::setUndoActions);
     connect(m_ctx.get(), &PaintContext::layerButtonRequested, this,
             [this](int layer) { layerButtonClicked(kLayerTags[size_t(layerButtonOfLayer(layer))]); });
     connect(m_ctx.get(), &PaintContext::documentModified, this, &TMainfrm::UpdateCaption);
@@ -218,10 +213,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     if (auto* b = findChild<QAbstractButton*>(QStringLiteral("TBMove")))
         b->setChecked(true);
     updateSelectDependentControls();
-    m_acUndo->setEnabled(false);
-    m_acRedo->setEnabled(false);
-    findChild<QAction*>(QStringLiteral("TBUndo"))->setEnabled(false);
-    findChild<QAction*>(QStringLiteral("TBRedu"))->setEnabled(false);
+    setUndoActions(false, false);
     showColourPanelsFor(LayerColors);
     syncLayerWidgets();
     m_ctx->SetDrawingColor(m_ctx->DrawingColor());
@@ -285,8 +277,7 @@ void TMainfrm::buildActions()
     });
     connect(makeAction("dxBarButton67", QStringLiteral("机型")), &QAction::triggered, this, [this, &s] {
         s.MachineTypeExecute();
-        if (auto* hand = findChild<QAbstractButton*>(QStringLiteral("TBMove")))
-            hand->setChecked(true);
+        selectHandTool();
         m_view->SetNeedRender(true);
         m_view->update();
     });
@@ -481,10 +472,8 @@ QWidget* TMainfrm::buildToolBox()
         grid->addWidget(b, int(i) / 2, int(i) % 2);
         const ToolCommand c = info.command;
         connect(b, &QToolButton::clicked, this, [this, c] {
-            if (!RunToolCommand(*m_ctx, c)) {
-                if (auto* hand = findChild<QAbstractButton*>(QStringLiteral("TBMove")))
-                    hand->setChecked(true);
-            }
+            if (!RunToolCommand(*m_ctx, c))
+                selectHandTool();
             updateSelectDependentControls();
             m_view->update();
         });
@@ -937,11 +926,10 @@ void TMainfrm::documentLoaded()
     m_recentCombo->clear();
     m_recentCombo->addItems(m_shell->Recent().items());
     m_recentCombo->setCurrentIndex(m_shell->Recent().selected());
-    m_acUndo->setEnabled(m_ctx->Undo().CanUndo());
-    m_acRedo->setEnabled(m_ctx->Undo().CanRedo());
-    if (auto* hand = findChild<QAbstractButton*>(QStringLiteral("TBMove")))
-        hand->setChecked(true);
-    updateSelectDependentControls();
+    setUndoActions(m_ctx->Undo().CanUndo(), m_ctx->Undo().CanRedo());
+    // The hand button is shown pressed, so the hand tool must be the one
+    // that gets the next press (the previous tool would draw or add rows).
+    selectHandTool();
     m_view->SetNeedRender(true);
     m_view->update();
 }
@@ -951,6 +939,8 @@ void TMainfrm::settingsApplied()
     m_gridOn->setChecked(m_shell->Settings().GridVisible);
     m_ctx->MainColor = QColor::fromRgb(m_ctx->Palette().GetRgb(m_shell->Settings().MainColorIndex));
     m_box->UpdateScrollRanges();
+    // A resize took an undo snapshot.
+    setUndoActions(m_ctx->Undo().CanUndo(), m_ctx->Undo().CanRedo());
     m_view->SetNeedRender(true);
     m_view->update();
 }
@@ -967,12 +957,34 @@ void TMainfrm::escapePressed()
 {
     m_shell->CancelTool();
     m_ctx->Tools().SetCurrentTool(ToolNone);
-    m_ctx->CanvasMode = cmHand;
-    if (auto* hand = findChild<QAbstractButton*>(QStringLiteral("TBMove")))
-        hand->setChecked(true);
+    selectHandTool();
     m_view->SetCanvasCursor(0);
-    updateSelectDependentControls();
     m_view->update();
+}
+
+void TMainfrm::selectHandTool()
+{
+    if (m_ctx->Document().DocumentOpen) {
+        RunToolCommand(*m_ctx, ToolCommand::TBMove);   // as a click on the hand button
+    } else {
+        // Without a pattern the command would only say so.
+        m_ctx->Tools().SetCurrentTool(ToolNone);
+        m_ctx->CanvasMode = cmHand;
+        if (auto* hand = findChild<QAbstractButton*>(QStringLiteral("TBMove")))
+            hand->setChecked(true);
+    }
+    m_rowDirection->hide();
+    m_singleLayer->hide();
+    updateSelectDependentControls();
+}
+
+void TMainfrm::setUndoActions(bool canUndo, bool canRedo)
+{
+    // The menu entries and the bar buttons are separate actions.
+    m_acUndo->setEnabled(canUndo);
+    m_acRedo->setEnabled(canRedo);
+    findChild<QAction*>(QStringLiteral("TBUndo"))->setEnabled(canUndo);
+    findChild<QAction*>(QStringLiteral("TBRedu"))->setEnabled(canRedo);
 }
 
 bool TMainfrm::OpenFromCommandLine(const QString& path)

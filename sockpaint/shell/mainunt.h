@@ -85,6 +85,9 @@ private:
     void updateSelectDependentControls();
     void showLayerButtons();
     void escapePressed();
+    // Makes the hand tool current and shows it so.
+    void selectHandTool();
+    void setUndoActions(bool canUndo, bool canRedo);
     void zoomStep(bool in);
 
     QString m_appPath;

@@ -4,6 +4,7 @@
 
 #include "common/widgets/ColorButton.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
+#include "sockpaint/canvas/widgets/ZoomPic.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
 #include "sockpaint/shell/mainunt.h"
 #include "sockpaint/shell/untParaSet.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -198,6 +201,68 @@ TEST(MainWindow, OpensAPatternFromTheCommandLine)
         EXPECT_FALSE(r.w->OpenFromCommandLine(r.dir.filePath(QStringLiteral("missing.hly"))));
         EXPECT_EQ(r.w->Shell().Document().PatternWidth, 33);
     }
+}
+
+// After a pattern is opened the pressed hand button is also the tool that
+// gets the next press, and the bar's undo buttons agree with the menu.
+TEST(MainWindow, OpeningAPatternReturnsToTheHandTool)
+{
+    ShellRig rig;
+    rig.newPattern(30, 20);
+    const QString file = rig.path(QStringLiteral("Cdf/hand.hly"));
+    rig.prompts.push(file);
+    rig.prompts.push(QStringLiteral("HLY (*.hly *.Hly *.HLY)"));
+    ASSERT_TRUE(rig.shell->acSaveAsExecute());
+
+    WindowRig r;
+    r.w->show();
+    PatternDocument& doc = r.w->Shell().Document();
+    ASSERT_TRUE(r.w->OpenFromCommandLine(file));
+    for (const char* name : {"TBDot", "dxBarButton72"}) {
+        r.find<QToolButton>(name)->click();
+        ASSERT_NE(r.w->Context().Tools().CurrentToolId(), int(ToolNone)) << name;
+        QTest::mouseClick(r.w->ZoomImage(), Qt::LeftButton, {}, QPoint(12, 12));
+        ASSERT_TRUE(r.find<QAction>("TBUndo")->isEnabled()) << name;
+
+        ASSERT_TRUE(r.w->OpenFromCommandLine(file));
+        EXPECT_EQ(r.w->Context().Tools().CurrentToolId(), int(ToolNone)) << name;
+        EXPECT_EQ(r.w->Context().CanvasMode, cmHand) << name;
+        EXPECT_TRUE(r.find<QToolButton>("TBMove")->isChecked()) << name;
+        EXPECT_FALSE(r.find<QWidget>("Radiofx")->isVisible()) << name;
+        EXPECT_FALSE(r.find<QAction>("TBUndo")->isEnabled()) << name;
+        EXPECT_FALSE(r.find<QAction>("mnUndo")->isEnabled()) << name;
+
+        const QImage before = doc.Canvas.copy();
+        QTest::mouseClick(r.w->ZoomImage(), Qt::LeftButton, {}, QPoint(12, 12));
+        EXPECT_EQ(doc.Canvas, before) << name;   // no dot, no added row
+        EXPECT_FALSE(doc.DocumentModified) << name;
+    }
+}
+
+TEST(MainWindow, ASettingsResizeCanBeUndoneFromTheBar)
+{
+    WindowRig r;
+    r.w->show();
+    r.dialogs_newPattern();   // 20 x 10
+    PatternDocument& doc = r.w->Shell().Document();
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TParaSet*>(QApplication::activeModalWidget())) {
+            ParaSetValues v = d->values();
+            v.width = 30;
+            d->setValues(v);
+            d->accept();
+        }
+    });
+    r.find<QAction>("acSetting")->trigger();
+    ASSERT_EQ(doc.PatternWidth, 30);
+    auto* bar = r.find<QAction>("TBUndo");
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_TRUE(r.find<QAction>("mnUndo")->isEnabled());
+    bar->trigger();
+    EXPECT_EQ(doc.PatternWidth, 20);
+    EXPECT_EQ(doc.Canvas.width(), 36);
+    EXPECT_TRUE(r.find<QAction>("TBRedu")->isEnabled());
+    EXPECT_TRUE(r.find<QAction>("mnRedo")->isEnabled());
 }
 
 TEST(MainWindow, DoubleClickOnAFeederButtonEditsItsColour)
