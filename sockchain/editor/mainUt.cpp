@@ -1628,6 +1628,17 @@ void TfrmMain::acSelectionExecute(int set)
 
 bool TfrmMain::confirmClose()
 {
+    if (m_prog.SavedFlag) {
+        // Values typed or switched in the step editors reach the step only
+        // when it is left; leaving the program now must not drop them.
+        const size_t i = size_t(qBound(0, m_prog.CurrentStep, chain::StepRecords - 1));
+        ChainStep before = m_prog.steps[i];
+        for (int b : {int(StepField::Interval1), int(StepField::Progression1), int(StepField::Interval2),
+                      int(StepField::Progression2)})
+            before.setByte(b, 0);   // the store clears them; not an edit
+        storeEditors();
+        m_prog.SavedFlag = m_prog.steps[i].bytes == before.bytes;
+    }
     if (m_prog.SavedFlag)
         return true;
     const Prompts::Answer a = m_prompts->ask(

@@ -282,6 +282,31 @@ TEST_F(EditorFixture, ExitAfterAStepChangeAsksAndAFailedSaveKeepsTheWindow)
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("第2步尺寸或速度为0,请检查")});
 }
 
+// A value still in the step editors (not yet stored by leaving the step)
+// is a change: exit asks, and Yes saves it.
+TEST_F(EditorFixture, ExitAsksForEditsStillInTheStepEditors)
+{
+    open();
+    writeChain(QStringLiteral("x.Ca7"), sample(3), ChainWriteKind::Ca7Save);
+    ASSERT_EQ(win->openFile(path(QStringLiteral("x.Ca7")), ChainFormat::Ca7), TfrmMain::Result::Done);
+    prompts.clear();
+    EXPECT_TRUE(win->confirmClose()); // nothing changed: no question
+    EXPECT_TRUE(prompts.calls.empty());
+
+    win->toggleSwitch(StepSwitch::Oil);
+    prompts.push(Prompts::Answer::No);
+    EXPECT_TRUE(win->confirmClose());
+    ASSERT_EQ(prompts.calls.size(), 1u);
+    EXPECT_EQ(prompts.calls[0].text, QStringLiteral("链条配置文件已被修改，退出前需要保存吗？"));
+
+    ASSERT_EQ(win->openFile(path(QStringLiteral("x.Ca7")), ChainFormat::Ca7), TfrmMain::Result::Done);
+    find<QSpinBox>(QStringLiteral("edtcccs"))->setValue(777);
+    prompts.clear();
+    prompts.push(Prompts::Answer::Yes);
+    EXPECT_TRUE(win->acExitExecute());
+    EXPECT_EQ(readBack(path(QStringLiteral("x.Ca7")), ChainFormat::Ca7).steps[0].size(), 777);
+}
+
 TEST_F(EditorFixture, StepListEditing)
 {
     open();
