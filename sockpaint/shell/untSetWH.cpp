@@ -1,12 +1,10 @@
 #include "untSetWH.h"
+#include "MachineTypeGroup.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -35,16 +33,8 @@ TfrmSetWH::TfrmSetWH(bool english, QWidget* parent) : QDialog(parent)
     form->addRow(lh, m_height);
     lay->addLayout(form);
 
-    auto* group = new QGroupBox(english ? QStringLiteral("Machine Type") : QStringLiteral("机型选择"), this);
-    group->setObjectName(QStringLiteral("rgJxchoose"));
-    auto* gl = new QHBoxLayout(group);
-    m_6f = new QRadioButton(QStringLiteral("6F"), group);
-    m_6f->setObjectName(QStringLiteral("rb6F"));
-    m_7f = new QRadioButton(QStringLiteral("7F"), group);
-    m_7f->setObjectName(QStringLiteral("rb7F"));
-    gl->addWidget(m_6f);
-    gl->addWidget(m_7f);
-    lay->addWidget(group);
+    m_type = new TMachineTypeGroup(english, QStringLiteral("rgJxchoose"), this);
+    lay->addWidget(m_type);
 
     auto* box = new QDialogButtonBox(this);
     auto* ok = box->addButton(english ? QStringLiteral("OK") : QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
@@ -62,9 +52,9 @@ void TfrmSetWH::setValues(int width, int height, int machineType)
 {
     m_width->setValue(width);
     m_height->setValue(height);
-    (machineType == 6 ? m_6f : m_7f)->setChecked(true);
+    m_type->setMachineType(machineType);
 }
 
 int TfrmSetWH::patternWidth() const { return m_width->value(); }
 int TfrmSetWH::patternHeight() const { return m_height->value(); }
-int TfrmSetWH::machineType() const { return m_6f->isChecked() ? 6 : 7; }
+int TfrmSetWH::machineType() const { return m_type->machineType(); }

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class QSpinBox;
-class QRadioButton;
+class TMachineTypeGroup;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -21,6 +21,5 @@ public:
 private:
     QSpinBox* m_width;
     QSpinBox* m_height;
-    QRadioButton* m_6f;
-    QRadioButton* m_7f;
+    TMachineTypeGroup* m_type;
 };

@@ -1,11 +1,9 @@
 #include "untjxchoose.h"
+#include "MachineTypeGroup.h"
 
 #include <QDialogButtonBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 Tfrmjxchoose::Tfrmjxchoose(bool english, QWidget* parent) : QDialog(parent)
@@ -13,16 +11,8 @@ Tfrmjxchoose::Tfrmjxchoose(bool english, QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmjxchoose"));
     setWindowTitle(english ? QStringLiteral("Machine Type") : QStringLiteral("机型选择"));
     auto* lay = new QVBoxLayout(this);
-    auto* group = new QGroupBox(english ? QStringLiteral("Machine Type") : QStringLiteral("机型选择"), this);
-    group->setObjectName(QStringLiteral("rgjx"));
-    auto* gl = new QHBoxLayout(group);
-    m_6f = new QRadioButton(QStringLiteral("6F"), group);
-    m_6f->setObjectName(QStringLiteral("rb6F"));
-    m_7f = new QRadioButton(QStringLiteral("7F"), group);
-    m_7f->setObjectName(QStringLiteral("rb7F"));
-    gl->addWidget(m_6f);
-    gl->addWidget(m_7f);
-    lay->addWidget(group);
+    m_type = new TMachineTypeGroup(english, QStringLiteral("rgjx"), this);
+    lay->addWidget(m_type);
 
     auto* hint = new QLabel(english ? QStringLiteral("When 7F turn to 6F,ensure no 6C color in the image.")
                                     : QStringLiteral("提示：7F转6F时请确保图形中没有6C颜色梭子，若存在请用换色先修改，否则6C颜色会丢失！"),
@@ -45,5 +35,5 @@ Tfrmjxchoose::Tfrmjxchoose(bool english, QWidget* parent) : QDialog(parent)
     setMachineType(7);
 }
 
-void Tfrmjxchoose::setMachineType(int t) { (t == 6 ? m_6f : m_7f)->setChecked(true); }
-int Tfrmjxchoose::machineType() const { return m_6f->isChecked() ? 6 : 7; }
+void Tfrmjxchoose::setMachineType(int t) { m_type->setMachineType(t); }
+int Tfrmjxchoose::machineType() const { return m_type->machineType(); }

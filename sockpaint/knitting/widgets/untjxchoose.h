@@ -3,7 +3,7 @@
 // lost when going to 6F.
 #include <QDialog>
 
-class QRadioButton;
+class TMachineTypeGroup;
 
 class Tfrmjxchoose : public QDialog {
     Q_OBJECT
@@ -13,6 +13,5 @@ public:
     int machineType() const;      // 6 or 7
 
 private:
-    QRadioButton* m_6f;
-    QRadioButton* m_7f;
+    TMachineTypeGroup* m_type;
 };
