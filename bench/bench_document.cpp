@@ -4,6 +4,7 @@
 //   the picture used by BM_ConvertTo256 is left in the temp folder as
 //   bench_photo_4000x3000.bmp so `convert -colors 20` can be timed on it.
 #include "DocumentPrompts.h"
+#include "common/AtomicFile.h"
 #include "PaletteMan.h"
 #include "PatternDocument.h"
 #include "PatternFile.h"
@@ -82,7 +83,7 @@ void BM_PatternFileOnlyWriteRead5000(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("big.cdf"));
     for (auto _ : state) {
         QString why;
-        if (!WriteFileAtomically(path, EncodePatternFile(b.doc, b.palette, path), &why))
+        if (!AtomicFile::write(path, EncodePatternFile(b.doc, b.palette, path), &why))
             state.SkipWithError("write failed");
         if (!ReadPatternFile(b.doc, path))
             state.SkipWithError("read failed");
@@ -126,7 +127,7 @@ void BM_FileCopySynced(benchmark::State& state)
         in.open(QIODevice::ReadOnly);
         const QByteArray bytes = in.readAll();
         QString why;
-        if (!WriteFileAtomically(to, bytes, &why))
+        if (!AtomicFile::write(to, bytes, &why))
             state.SkipWithError("copy failed");
     }
 }

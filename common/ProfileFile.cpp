@@ -1,7 +1,7 @@
 #include "ProfileFile.h"
+#include "common/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 ProfileFile::ProfileFile(const QString& path) { load(path); }
 
@@ -70,16 +70,8 @@ bool ProfileFile::save() { return saveAs(m_path); }
 bool ProfileFile::saveAs(const QString& path)
 {
     m_error.clear();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_error = f.errorString();
+    if (!AtomicFile::write(path, toText().toUtf8(), &m_error))
         return false;
-    }
-    f.write(toText().toUtf8());
-    if (!f.commit()) {
-        m_error = f.errorString();
-        return false;
-    }
     m_path = path;
     m_modified = false;
     return true;

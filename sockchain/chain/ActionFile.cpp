@@ -1,11 +1,11 @@
 #include "ActionFile.h"
+#include "common/AtomicFile.h"
 
 #include "ChainMessages.h"
 #include "common/ByteIO.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace chain;
 
@@ -64,10 +64,10 @@ bool ActionFile::write(const QString& path, const ChainProgram& program, int ind
         return false;
     }
     const QByteArray bytes = encode(program.actions[size_t(index)]);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    QString why;
+    if (!AtomicFile::write(path, bytes, &why)) {
         if (error)
-            *error = ChainMessages::text(ChainText::WriteFailed, englishUi).arg(path, f.errorString());
+            *error = ChainMessages::text(ChainText::WriteFailed, englishUi).arg(path, why);
         return false;
     }
     return true;

@@ -16,7 +16,7 @@ public:
     static bool decode(const QByteArray& data, ValveAction& action, QString* error = nullptr,
                        bool englishUi = false);
 
-    // Writes action `index` (0-based) of `program` in one go (QSaveFile).
+    // Writes action `index` (0-based) of `program` in one go (AtomicFile).
     static bool write(const QString& path, const ChainProgram& program, int index, QString* error = nullptr,
                       bool englishUi = false);
     // Reads `path` into action `index` (0-based); on failure nothing changes.

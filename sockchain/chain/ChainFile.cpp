@@ -1,4 +1,5 @@
 #include "ChainFile.h"
+#include "common/AtomicFile.h"
 
 #include "ChainMessages.h"
 #include "common/AppPaths.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <nettle/des.h>
 
@@ -274,10 +274,10 @@ bool ChainFile::write(const QString& path, const ChainProgram& program, ChainWri
                       const ChainFileSettings& settings, bool englishUi)
 {
     const QByteArray bytes = encode(program, kind, settings);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    QString why;
+    if (!AtomicFile::write(path, bytes, &why)) {
         if (error)
-            *error = ChainMessages::text(ChainText::WriteFailed, englishUi).arg(path, f.errorString());
+            *error = ChainMessages::text(ChainText::WriteFailed, englishUi).arg(path, why);
         return false;
     }
     return true;

@@ -3,7 +3,7 @@
 // 6F-CAT and older CAT files it imports (possibly enciphered as a whole).
 // Files are read whole into memory and parsed into a scratch program; the
 // program in memory changes only when the whole file was understood. Writes
-// go through QSaveFile: all or nothing.
+// go through AtomicFile: all or nothing.
 #include "ChainProgram.h"
 
 #include <QByteArray>
@@ -94,7 +94,7 @@ public:
     // decodes it. Imports (6F, older) need a name containing ".CAT".
     static bool read(const QString& path, ChainFormat format, ChainProgram& program, QString* error = nullptr,
                      const ChainFileSettings& settings = ChainFileSettings(), bool englishUi = false);
-    // Writes the file in one go (QSaveFile); on failure the old file stays.
+    // Writes the file in one go (AtomicFile); on failure the old file stays.
     static bool write(const QString& path, const ChainProgram& program, ChainWriteKind kind,
                       QString* error = nullptr, const ChainFileSettings& settings = ChainFileSettings(),
                       bool englishUi = false);

@@ -6,7 +6,6 @@
 #include "untGraphicPaint.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>

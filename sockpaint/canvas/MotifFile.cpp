@@ -1,9 +1,9 @@
 #include "MotifFile.h"
+#include "common/AtomicFile.h"
 
 #include "ByteIO.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 void TMotif::SetBit(int x, int y, bool on)
 {
@@ -58,18 +58,5 @@ std::optional<TMotif> TMotif::Load(const QString& path)
 
 bool TMotif::Save(const QString& path, QString* error) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    const QByteArray data = ToBytes();
-    if (f.write(data) != data.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, ToBytes(), error);
 }

@@ -34,7 +34,7 @@ struct TMotif {
     // Reads a motif file; nullopt when it is missing, short or too large
     // (the caller keeps its previous motif).
     static std::optional<TMotif> Load(const QString& path);
-    // Writes the file in one go (QSaveFile); false with `error` set on failure.
+    // Writes the file in one go (AtomicFile); false with `error` set on failure.
     bool Save(const QString& path, QString* error = nullptr) const;
 };
 

@@ -16,11 +16,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(Q_OS_UNIX)
-#include <cerrno>
-#include <climits>
-#include <sys/uio.h>
-#endif
 
 namespace {
 constexpr int kBmpHeaderSize = 14 + 40 + 256 * 4;
@@ -186,48 +181,8 @@ void TUndoManager::ClearHistory()
 
 bool TUndoManager::writePieces(const QString& path, const std::vector<WritePiece>& pieces)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return false;
-    bool ok = true;
-#if defined(Q_OS_UNIX)
-    // Gathered writes, IOV_MAX pieces at a time, resuming after short writes.
-    const int fd = f.handle();
-    std::vector<iovec> iov;
-    size_t next = 0;
-    while (ok && next < pieces.size()) {
-        iov.clear();
-        for (; next < pieces.size() && iov.size() < size_t(IOV_MAX); ++next)
-            if (pieces[next].size > 0)
-                iov.push_back({const_cast<char*>(pieces[next].data), size_t(pieces[next].size)});
-        size_t first = 0;
-        while (ok && first < iov.size()) {
-            const ssize_t done = ::writev(fd, iov.data() + first, int(iov.size() - first));
-            if (done < 0) {
-                if (errno != EINTR)
-                    ok = false;
-                continue;
-            }
-            size_t left = size_t(done);
-            while (first < iov.size() && left >= iov[first].iov_len)
-                left -= iov[first++].iov_len;
-            if (first < iov.size()) {
-                iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
-                iov[first].iov_len -= left;
-            }
-        }
-    }
-#else
-    for (const WritePiece& p : pieces)
-        if (ok && p.size > 0 && f.write(p.data, p.size) != p.size)
-            ok = false;
-#endif
-    f.close();
-    if (!ok || f.error() != QFileDevice::NoError) {
-        QFile::remove(path);
-        return false;
-    }
-    return true;
+    // Snapshots are scratch files: no sync to disk, but a failed write never leaves a half snapshot.
+    return AtomicFile::write(path, std::span<const WritePiece>(pieces), nullptr, AtomicFile::Sync::Fast);
 }
 
 bool TUndoManager::writeSnapshot(int n)

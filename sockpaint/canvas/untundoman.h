@@ -8,6 +8,8 @@
 // Failures never cost the user an edit: a folder that cannot be written turns
 // snapshots off with one message (SnapshotsEnabled() false), and a snapshot
 // that is missing or damaged when undoing is reported while the picture stays.
+#include "common/AtomicFile.h"
+
 #include <QImage>
 #include <QString>
 
@@ -63,10 +65,7 @@ public:
 private:
     bool writeSnapshot(int n);
     bool loadSnapshot(int n);
-    struct WritePiece {
-        const char* data;
-        qint64 size;
-    };
+    using WritePiece = AtomicFile::Piece;
     bool writePieces(const QString& path, const std::vector<WritePiece>& pieces);
     void fail(const QString& english, const QString& chinese, bool disable);
 

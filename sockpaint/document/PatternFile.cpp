@@ -1,4 +1,5 @@
 #include "PatternFile.h"
+#include "common/AtomicFile.h"
 
 #include "ByteIO.h"
 #include "DocumentPrompts.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -268,28 +268,6 @@ QByteArray EncodeElasticFile(const Plane& stitchPlane, int width, int height, co
     return w.data();
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
-}
-
 bool WritePatternFile(PatternDocument& doc, const QString& path, DocumentPrompts& prompts, QString* error)
 {
     const bool en = doc.EnglishInterface;
@@ -329,7 +307,7 @@ bool WritePatternFile(PatternDocument& doc, const QString& path, DocumentPrompts
 
     const QByteArray bytes = EncodePatternFile(doc, doc.Palette, QFileInfo(path).absoluteFilePath());
     QString reason;
-    if (!WriteFileAtomically(path, bytes, &reason)) {
+    if (!AtomicFile::write(path, bytes, &reason)) {
         const QString text = PaintText(PaintMsg::SaveFailed, en) + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
         prompts.message(caption, text, Prompts::Icon::Error);
         if (error)

@@ -1,7 +1,7 @@
 #pragma once
 // Pattern files (.cdf / .hly written and read, .hmy read) and elastic files
 // (.els read). Writers build the whole file in memory and replace the target
-// in one step (QSaveFile): a failed save never leaves a broken file and never
+// in one step (AtomicFile): a failed save never leaves a broken file and never
 // destroys the previous one. Readers check every length and read into a fresh
 // PatternData; the document takes it over only on success.
 #include "PatternDocument.h"
@@ -35,9 +35,6 @@ bool DecodeOldPatternFile(const QByteArray& bytes, PatternData& out, QString* er
 bool DecodeElasticFile(const QByteArray& bytes, PatternData& out, QString* error, bool english);
 // The elastic file image (the machine side writes these; used by tests and socktool).
 QByteArray EncodeElasticFile(const Plane& stitchPlane, int width, int height, const QString& path);
-
-// Writes bytes to path atomically. False with a reason on failure.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
 
 // The save: ComposeLayer, PackControlColumns, the save checks (legality while
 // LegalityPassed is false, then the row check, asking through `prompts`), the

@@ -1,4 +1,5 @@
 #include "PictureFile.h"
+#include "common/AtomicFile.h"
 
 #include "ByteIO.h"
 #include "DocumentPrompts.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <csetjmp>
 #include <cstring>
@@ -232,7 +232,7 @@ bool ExportCanvas(const PatternDocument& doc, const QString& path, QString* erro
     if (!out.save(&buffer, "BMP"))
         return failWith(error, PaintText(PaintMsg::SaveFailed, doc.EnglishInterface) + path);
     QString why;
-    if (!WriteFileAtomically(path, buffer.data(), &why))
+    if (!AtomicFile::write(path, buffer.data(), &why))
         return failWith(error, PaintText(PaintMsg::SaveFailed, doc.EnglishInterface) + path + QStringLiteral(": ") + why);
     return true;
 }

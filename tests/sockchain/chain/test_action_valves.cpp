@@ -1,5 +1,6 @@
 // Action module files, valve names of the configuration file and the data
 // side of the valve parameter dialog.
+#include "FileSizeLimit.h"
 #include "ActionFile.h"
 #include "ChainFixtures.h"
 #include "ValveNames.h"
@@ -190,4 +191,20 @@ TEST(ValveTable, ApplyStoresRowsAndParametersOrNothing)
     EXPECT_FALSE(ValveTable::apply(p, rows, params, &error, true));
     EXPECT_TRUE(error.contains("51"));
     EXPECT_EQ(p, before);
+}
+
+TEST(ActionFile, AFullDiskKeepsTheOldModule)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.Dzf");
+    ASSERT_TRUE(writeAll(path, QByteArray("previous")));
+    QString error;
+    bool ok = true;
+    {
+        FileSizeLimit limit(16);
+        ok = ActionFile::write(path, richProgram(0), 2, &error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
 }

@@ -1,5 +1,6 @@
 // Chain files: byte layout of the writers, round trips, the imports of the
 // older layouts with their conversions, deciphering, and bad input.
+#include "FileSizeLimit.h"
 #include "ChainFile.h"
 #include "ChainFixtures.h"
 #include "common/ProfileFile.h"
@@ -408,4 +409,20 @@ TEST(ChainFileNames, SaveAndSaveAsCompletion)
     EXPECT_EQ(ChainFile::complete7FName("/d/B.Ca7"), "/d/B.CAT");
     EXPECT_EQ(ChainFile::complete7FName("/d/B"), "/d/B.CAT");
     EXPECT_EQ(ChainFile::complete7FName("/d/B.cat"), "/d/B.cat");
+}
+
+TEST(ChainFileWrite, AFullDiskKeepsTheOldFileAndFails)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("a.Ca7");
+    ASSERT_TRUE(writeAll(target, QByteArray("previous")));
+    QString error;
+    bool ok = true;
+    {
+        FileSizeLimit limit(16);
+        ok = ChainFile::write(target, richProgram(3), ChainWriteKind::Ca7Save, &error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(error.contains("a.Ca7"));
+    EXPECT_EQ(readAll(target), QByteArray("previous"));
 }

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "CanvasFixture.h"
 #include "GraphOperation.h"
 #include "ScriptedPrompts.h"
@@ -370,4 +371,23 @@ TEST(GraphOperation, ErasePixelFollowsTheEditedLayer)
     f.ops.SetDrawIndex(100);                // protected drawing colour: nothing
     f.ops.ErasePixel(3, 0);
     EXPECT_EQ(f.ops.GetPixel(3, 0), 9);
+}
+
+TEST(MotifFile, AFullDiskKeepsTheOldMotif)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.wv"));
+    const TMotif old = TMotif::Blank(3, 2);
+    ASSERT_TRUE(old.Save(path));
+    QString error;
+    bool ok = true;
+    {
+        FileSizeLimit limit(16);
+        ok = TMotif::Blank(9, 9).Save(path, &error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old.ToBytes());
 }

@@ -1,4 +1,6 @@
 // Pattern and elastic files, byte for byte, and what bad files do.
+#include "FileSizeLimit.h"
+#include "PictureFile.h"
 #include "DocTestSupport.h"
 
 #include "ByteIO.h"
@@ -270,17 +272,23 @@ TEST(PatternFile, AFailedSaveKeepsThePreviousFile)
     ASSERT_EQ(e.scripted.messages().size(), 1);
     EXPECT_TRUE(e.scripted.messages()[0].startsWith(QStringLiteral("文件保存失败：")));
 
-    // A readable old file stays as it was when the folder refuses new files.
-    QTemporaryDir locked;
-    const QString old = locked.filePath(QStringLiteral("old.cdf"));
-    ASSERT_TRUE(writeFile(old, "previous"));
-    QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool writable = QFileInfo(locked.path()).isWritable();
-    if (!writable) {
-        EXPECT_FALSE(WritePatternFile(e.doc, old, e.prompts));
-        EXPECT_EQ(readFile(old), QByteArray("previous"));
+    // On a full disk a small pattern and an exported picture keep the old file's bytes.
+    for (const QString& name : {QStringLiteral("old.cdf"), QStringLiteral("old.bmp")}) {
+        const QString old = e.path(name);
+        ASSERT_TRUE(writeFile(old, "previous"));
+        e.scripted.clear();
+        bool ok = true;
+        QString why;
+        {
+            FileSizeLimit limit(16);
+            ok = name.endsWith(QStringLiteral(".bmp")) ? ExportCanvas(e.doc, old, &why)
+                                                      : WritePatternFile(e.doc, old, e.prompts, &why);
+        }
+        EXPECT_FALSE(ok) << name.toStdString();
+        EXPECT_FALSE(why.isEmpty()) << name.toStdString();
+        EXPECT_EQ(readFile(old), QByteArray("previous")) << name.toStdString();
     }
-    QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QDir(e.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST(OldPatternFile, ConvertsTheOldBitLayout)

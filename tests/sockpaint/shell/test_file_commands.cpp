@@ -1,6 +1,7 @@
 // The file commands of the pattern editor driven through scripted prompts:
 // new, open, save, save as, close, settings, machine type, picture import and
 // export, and the copy to a removable drive.
+#include "FileSizeLimit.h"
 #include "ShellTestSupport.h"
 
 #include "common/ProfileFile.h"
@@ -202,6 +203,29 @@ TEST(SaveAs, FailedWriteSaysWhyAndKeepsTheDocumentModified)
     EXPECT_TRUE(rig.doc().DocumentModified);
     EXPECT_TRUE(rig.doc().CurrentFileName.isEmpty());
     EXPECT_FALSE(rig.prompts.messages().isEmpty());
+}
+
+TEST(Save, AFullDiskKeepsTheOldFileAndTheDocumentModified)
+{
+    ShellRig rig;
+    rig.newPattern(20, 10);
+    const QString file = rig.path(QStringLiteral("Cdf/full.hly"));
+    rig.prompts.push(file);
+    rig.prompts.push(kHly);
+    ASSERT_TRUE(rig.shell->acSaveAsExecute());
+    const QByteArray before = readAll(file);
+    rig.doc().Canvas.scanLine(2)[3] = 5;
+    rig.doc().DocumentModified = true;
+    rig.prompts.clear();
+    bool saved = true;
+    {
+        FileSizeLimit limit(64);
+        saved = rig.shell->acSaveExecute();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(rig.doc().DocumentModified);
+    EXPECT_FALSE(rig.prompts.messages().isEmpty());
+    EXPECT_EQ(readAll(file), before);
 }
 
 TEST(Open, ReadsBackWhatWasSaved)

@@ -1,0 +1,35 @@
+#pragma once
+// The one way this project replaces a file: everything is written to a
+// temporary file in the target's folder, every write, the flush and the sync
+// are checked, and only then is the temporary renamed over the target. On any
+// failure (full disk, file-size limit, no permission) the temporary is removed,
+// the old file keeps its bytes and the caller gets the reason.
+//
+// QSaveFile is not used: on the Qt of Debian 12 it buffers small files and its
+// commit() renames even when the buffered write failed, so a full disk turned
+// a small save into an empty file reported as success.
+#include <QByteArray>
+#include <QString>
+
+#include <span>
+
+namespace AtomicFile {
+
+// One contiguous run of bytes; a file is written as one or more pieces in order.
+struct Piece {
+    const char* data = nullptr;
+    qint64 size = 0;
+};
+
+enum class Sync {
+    Durable,   // fsync before the rename: the new bytes survive a power cut
+    Fast       // no fsync (scratch files such as undo snapshots)
+};
+
+// Replaces `path` with `bytes`. False with `error` set (the system's reason) on failure.
+bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Replaces `path` with the pieces written in order (gathered, no extra copy).
+bool write(const QString& path, std::span<const Piece> pieces, QString* error = nullptr,
+           Sync sync = Sync::Durable);
+
+}
