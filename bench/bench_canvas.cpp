@@ -1,10 +1,10 @@
 // Drawing engine speed against the plain memory/file operations it competes
 // with. Targets: flood fill within 10x of memset, a snapshot within 2x of
 // writing the same bytes, filled shapes within 10x of memset of their box.
-#include "GraphOperation.h"
-#include "PatternDocument.h"
-#include "untGraphicPaint.h"
-#include "untundoman.h"
+#include "sockpaint/canvas/GraphOperation.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/canvas/untGraphicPaint.h"
+#include "sockpaint/canvas/untundoman.h"
 
 #include <benchmark/benchmark.h>
 

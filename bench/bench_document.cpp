@@ -3,15 +3,15 @@
 //   ./bench_document                 all figures
 //   the picture used by BM_ConvertTo256 is left in the temp folder as
 //   bench_photo_4000x3000.bmp so `convert -colors 20` can be timed on it.
-#include "DocumentPrompts.h"
+#include "sockpaint/document/DocumentPrompts.h"
 #include "common/AtomicFile.h"
-#include "PaletteMan.h"
-#include "PatternDocument.h"
-#include "PatternFile.h"
-#include "ProfileFile.h"
-#include "ScriptedPrompts.h"
-#include "UntPixelFormatTransfer.h"
-#include "untColorMan.h"
+#include "sockpaint/document/PaletteMan.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/document/PatternFile.h"
+#include "common/ProfileFile.h"
+#include "common/ScriptedPrompts.h"
+#include "sockpaint/document/UntPixelFormatTransfer.h"
+#include "sockpaint/document/untColorMan.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 // Prompts shown with the platform's message boxes and dialogs.
-#include "Prompts.h"
+#include "common/Prompts.h"
 
 class QWidget;
 

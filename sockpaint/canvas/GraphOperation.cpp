@@ -1,8 +1,8 @@
 #include "GraphOperation.h"
 
-#include "PatternDocument.h"
+#include "sockpaint/document/PatternDocument.h"
 #include "PixelSpans.h"
-#include "Prompts.h"
+#include "common/Prompts.h"
 #include "untGraphicPaint.h"
 
 #include <QDir>

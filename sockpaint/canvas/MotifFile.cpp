@@ -1,7 +1,7 @@
 #include "MotifFile.h"
 #include "common/AtomicFile.h"
 
-#include "ByteIO.h"
+#include "common/ByteIO.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "PointList.h"
 
-#include "PatternDocument.h"
+#include "sockpaint/document/PatternDocument.h"
 
 #include <algorithm>
 #include <climits>

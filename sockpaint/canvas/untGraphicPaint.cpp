@@ -1,6 +1,6 @@
 #include "untGraphicPaint.h"
 
-#include "PatternDocument.h"
+#include "sockpaint/document/PatternDocument.h"
 #include "PixelSpans.h"
 
 #include <algorithm>

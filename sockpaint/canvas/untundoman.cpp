@@ -1,9 +1,9 @@
 #include "untundoman.h"
 
-#include "AppPaths.h"
-#include "ByteIO.h"
-#include "PatternDocument.h"
-#include "Prompts.h"
+#include "common/AppPaths.h"
+#include "common/ByteIO.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "common/Prompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 // Prompts primitives (chooseOption / askInteger), so ScriptedPrompts can
 // answer them in tests and in socktool; the editor overrides them with its
 // real dialogs.
-#include "Prompts.h"
+#include "common/Prompts.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "DocumentPrompts.h"
 #include "LayerKernels.h"
 #include "PaintMessages.h"
-#include "ProfileFile.h"
+#include "common/ProfileFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "PatternFile.h"
 #include "common/AtomicFile.h"
 
-#include "ByteIO.h"
+#include "common/ByteIO.h"
 #include "DocumentPrompts.h"
 #include "LayerKernels.h"
 #include "PaintMessages.h"

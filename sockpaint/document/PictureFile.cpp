@@ -1,11 +1,11 @@
 #include "PictureFile.h"
 #include "common/AtomicFile.h"
 
-#include "ByteIO.h"
+#include "common/ByteIO.h"
 #include "DocumentPrompts.h"
 #include "PaintMessages.h"
 #include "PatternFile.h"
-#include "ProfileFile.h"
+#include "common/ProfileFile.h"
 #include "UntPixelFormatTransfer.h"
 
 #include <QBuffer>

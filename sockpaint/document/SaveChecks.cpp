@@ -1,6 +1,6 @@
 #include "SaveChecks.h"
 
-#include "AppPaths.h"
+#include "common/AppPaths.h"
 #include "DocumentPrompts.h"
 #include "LayerKernels.h"
 #include "PaintMessages.h"

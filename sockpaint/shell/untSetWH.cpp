@@ -1,5 +1,5 @@
 #include "untSetWH.h"
-#include "MachineTypeGroup.h"
+#include "sockpaint/knitting/widgets/MachineTypeGroup.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

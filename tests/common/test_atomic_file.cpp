@@ -1,6 +1,6 @@
 // The one file-replacing helper: old bytes survive every failed write, and no
 // temporary file is left behind.
-#include "FileSizeLimit.h"
+#include "tests/FileSizeLimit.h"
 #include "common/AtomicFile.h"
 #include "common/ProfileFile.h"
 

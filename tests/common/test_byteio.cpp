@@ -1,4 +1,4 @@
-#include "ByteIO.h"
+#include "common/ByteIO.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // socktool chain / action / valves, run end to end as a user would.
-#include "ChainFile.h"
+#include "sockchain/chain/ChainFile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "SockTool.h"
 #include "ToolCommon.h"
 
-#include "ActionFile.h"
-#include "ChainFile.h"
+#include "sockchain/chain/ActionFile.h"
+#include "sockchain/chain/ChainFile.h"
 #include "ChainJson.h"
-#include "ValveNames.h"
+#include "sockchain/chain/ValveNames.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The JSON form of a chain program used by `socktool chain dump` and
 // `socktool chain load`. The shape is documented in the README and stays stable.
-#include "ChainProgram.h"
+#include "sockchain/chain/ChainProgram.h"
 
 #include <QJsonObject>
 #include <QString>

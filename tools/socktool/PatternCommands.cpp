@@ -4,15 +4,15 @@
 #include "SockTool.h"
 #include "ToolCommon.h"
 
-#include "AppPaths.h"
-#include "DocumentPrompts.h"
-#include "PaintMessages.h"
-#include "PatternDocument.h"
-#include "PatternFile.h"
+#include "common/AppPaths.h"
+#include "sockpaint/document/DocumentPrompts.h"
+#include "sockpaint/document/PaintMessages.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/document/PatternFile.h"
 #include "PatternJson.h"
-#include "PictureFile.h"
-#include "ProfileFile.h"
-#include "SaveChecks.h"
+#include "sockpaint/document/PictureFile.h"
+#include "common/ProfileFile.h"
+#include "sockpaint/document/SaveChecks.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The pattern document as JSON (socktool pattern dump / load). The format is
 // documented in the README and stays stable.
-#include "PatternDocument.h"
+#include "sockpaint/document/PatternDocument.h"
 
 #include <QJsonObject>
 #include <QString>

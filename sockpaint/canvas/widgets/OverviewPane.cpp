@@ -1,6 +1,6 @@
 #include "OverviewPane.h"
 
-#include "PaintContext.h"
+#include "sockpaint/canvas/tools/PaintContext.h"
 #include "ZoomPic.h"
 #include "ZoomScrollBox.h"
 #include "sockpaint/document/PatternDocument.h"

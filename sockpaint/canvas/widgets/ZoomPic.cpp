@@ -1,10 +1,10 @@
 #include "ZoomPic.h"
 
-#include "PaintContext.h"
-#include "ToolCommands.h"
+#include "sockpaint/canvas/tools/PaintContext.h"
+#include "sockpaint/canvas/tools/ToolCommands.h"
 #include "sockpaint/canvas/GraphOperation.h"
 #include "sockpaint/document/PatternDocument.h"
-#include "untToolClass.h"
+#include "sockpaint/canvas/tools/untToolClass.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // bitmap, each as a Zoom × Zoom square, with grid, layer marks, the current
 // tool's handles and rubber band and the cross-hair, and turns mouse and key
 // events into cell events for the tools.
-#include "PaintContext.h"
-#include "ToolView.h"
+#include "sockpaint/canvas/tools/PaintContext.h"
+#include "sockpaint/canvas/tools/ToolView.h"
 
 #include <QColor>
 #include <QCursor>

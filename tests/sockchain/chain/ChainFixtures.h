@@ -1,7 +1,7 @@
 #pragma once
 // Small programs and hand-built older chain files for the chain tests.
-#include "ChainFile.h"
-#include "ChainProgram.h"
+#include "sockchain/chain/ChainFile.h"
+#include "sockchain/chain/ChainProgram.h"
 #include "common/ByteIO.h"
 
 #include <QByteArray>

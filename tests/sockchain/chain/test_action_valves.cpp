@@ -1,10 +1,10 @@
 // Action module files, valve names of the configuration file and the data
 // side of the valve parameter dialog.
-#include "FileSizeLimit.h"
-#include "ActionFile.h"
+#include "tests/FileSizeLimit.h"
+#include "sockchain/chain/ActionFile.h"
 #include "ChainFixtures.h"
-#include "ValveNames.h"
-#include "ValveTable.h"
+#include "sockchain/chain/ValveNames.h"
+#include "sockchain/chain/ValveTable.h"
 
 #include <QStringEncoder>
 #include <QTemporaryDir>

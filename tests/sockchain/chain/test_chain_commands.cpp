@@ -1,6 +1,6 @@
 // The file flows of the chain editor through scripted prompts: save, save
 // as, open, and action export / import.
-#include "ChainCommands.h"
+#include "sockchain/chain/ChainCommands.h"
 #include "ChainFixtures.h"
 #include "common/ScriptedPrompts.h"
 

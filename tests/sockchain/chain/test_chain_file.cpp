@@ -1,7 +1,7 @@
 // Chain files: byte layout of the writers, round trips, the imports of the
 // older layouts with their conversions, deciphering, and bad input.
-#include "FileSizeLimit.h"
-#include "ChainFile.h"
+#include "tests/FileSizeLimit.h"
+#include "sockchain/chain/ChainFile.h"
 #include "ChainFixtures.h"
 #include "common/ProfileFile.h"
 

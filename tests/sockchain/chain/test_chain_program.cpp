@@ -1,7 +1,7 @@
 // The chain program model: initial values, step editing, validation, used
 // marks, the needle-count change and the resampling of selection sets.
-#include "ChainMessages.h"
-#include "ChainProgram.h"
+#include "sockchain/chain/ChainMessages.h"
+#include "sockchain/chain/ChainProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Small fixtures for the drawing engine tests: a blank document or a bare
 // bitmap, and helpers that show pixels as text so failures read like pictures.
-#include "PatternDocument.h"
-#include "untGraphicPaint.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/canvas/untGraphicPaint.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,7 +1,7 @@
-#include "FileSizeLimit.h"
+#include "tests/FileSizeLimit.h"
 #include "CanvasFixture.h"
-#include "GraphOperation.h"
-#include "ScriptedPrompts.h"
+#include "sockpaint/canvas/GraphOperation.h"
+#include "common/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 

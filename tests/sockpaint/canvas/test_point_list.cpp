@@ -1,5 +1,5 @@
 #include "CanvasFixture.h"
-#include "PointList.h"
+#include "sockpaint/canvas/PointList.h"
 
 #include <gtest/gtest.h>
 

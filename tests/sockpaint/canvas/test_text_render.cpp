@@ -1,6 +1,6 @@
 #include "CanvasFixture.h"
-#include "GraphOperation.h"
-#include "TextRender.h"
+#include "sockpaint/canvas/GraphOperation.h"
+#include "sockpaint/canvas/TextRender.h"
 
 #include <gtest/gtest.h>
 

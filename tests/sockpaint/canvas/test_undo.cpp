@@ -1,6 +1,6 @@
 #include "CanvasFixture.h"
-#include "ScriptedPrompts.h"
-#include "untundoman.h"
+#include "common/ScriptedPrompts.h"
+#include "sockpaint/canvas/untundoman.h"
 
 #include <gtest/gtest.h>
 

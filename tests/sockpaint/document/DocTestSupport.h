@@ -1,11 +1,11 @@
 #pragma once
 // A fresh document with its palette, colour manager and scripted prompts.
-#include "DocumentPrompts.h"
-#include "PaletteMan.h"
-#include "PatternDocument.h"
-#include "ProfileFile.h"
-#include "ScriptedPrompts.h"
-#include "untColorMan.h"
+#include "sockpaint/document/DocumentPrompts.h"
+#include "sockpaint/document/PaletteMan.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "common/ProfileFile.h"
+#include "common/ScriptedPrompts.h"
+#include "sockpaint/document/untColorMan.h"
 
 #include <QByteArray>
 #include <QFile>

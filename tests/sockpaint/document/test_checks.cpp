@@ -1,9 +1,9 @@
 // Save checks, their messages and order, and the copy to a removable drive.
 #include "DocTestSupport.h"
 
-#include "PaintMessages.h"
-#include "PatternFile.h"
-#include "SaveChecks.h"
+#include "sockpaint/document/PaintMessages.h"
+#include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/SaveChecks.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // Pattern and elastic files, byte for byte, and what bad files do.
-#include "FileSizeLimit.h"
-#include "PictureFile.h"
+#include "tests/FileSizeLimit.h"
+#include "sockpaint/document/PictureFile.h"
 #include "DocTestSupport.h"
 
-#include "ByteIO.h"
-#include "PatternFile.h"
+#include "common/ByteIO.h"
+#include "sockpaint/document/PatternFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // Picture import (BMP of every depth, JPEG), the octree conversion and the BMP export.
 #include "DocTestSupport.h"
 
-#include "ByteIO.h"
-#include "PatternFile.h"
-#include "PictureFile.h"
-#include "SaveChecks.h"
-#include "UntPixelFormatTransfer.h"
+#include "common/ByteIO.h"
+#include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/PictureFile.h"
+#include "sockpaint/document/SaveChecks.h"
+#include "sockpaint/document/UntPixelFormatTransfer.h"
 
 #include <QFileInfo>
 #include <QImage>

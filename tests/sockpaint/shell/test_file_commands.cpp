@@ -1,7 +1,7 @@
 // The file commands of the pattern editor driven through scripted prompts:
 // new, open, save, save as, close, settings, machine type, picture import and
 // export, and the copy to a removable drive.
-#include "FileSizeLimit.h"
+#include "tests/FileSizeLimit.h"
 #include "ShellTestSupport.h"
 
 #include "common/ProfileFile.h"
