@@ -34,8 +34,7 @@ struct SmallDoc {
     PatternDocument doc{palette, colors};
     explicit SmallDoc(int w = 16, int h = 16)
     {
-        doc.PatternWidth = w;
-        doc.PatternHeight = h;
+        doc.SetPatternSize(w, h);
         doc.CreateBlankDocument();
     }
 };

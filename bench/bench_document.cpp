@@ -34,8 +34,7 @@ struct BigDocument {
 
     explicit BigDocument(int w, int h)
     {
-        doc.PatternWidth = w;
-        doc.PatternHeight = h;
+        doc.SetPatternSize(w, h);
         doc.ApplyFixedColors(config);
         doc.CreateBlankDocument();
         // A busy pattern: colour codes, layer bits, main-shuttle codes.
@@ -70,7 +69,7 @@ void BM_PatternWriteRead5000(benchmark::State& state)
             state.SkipWithError("write failed");
         if (!ReadPatternFile(b.doc, path))
             state.SkipWithError("read failed");
-        b.doc.PatternFileJustRead = false;
+        b.doc.SetPatternFileJustRead(false);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * QFile(path).size());
 }
@@ -87,7 +86,7 @@ void BM_PatternFileOnlyWriteRead5000(benchmark::State& state)
             state.SkipWithError("write failed");
         if (!ReadPatternFile(b.doc, path))
             state.SkipWithError("read failed");
-        b.doc.PatternFileJustRead = false;
+        b.doc.SetPatternFileJustRead(false);
     }
 }
 BENCHMARK(BM_PatternFileOnlyWriteRead5000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -136,14 +135,16 @@ BENCHMARK(BM_FileCopySynced)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ComposeAndRender5000(benchmark::State& state)
 {
     BigDocument& b = big();
-    b.doc.EditLayer = b.doc.ShownLayer = int(state.range(0));
+    b.doc.SetEditLayer(int(state.range(0)));
+    b.doc.SetShownLayer(int(state.range(0)));
     b.doc.RenderLayer();
     for (auto _ : state) {
         b.doc.ComposeLayer();
         b.doc.RenderLayer();
         benchmark::DoNotOptimize(b.doc.Canvas.constBits());
     }
-    b.doc.EditLayer = b.doc.ShownLayer = 0;
+    b.doc.SetEditLayer(0);
+    b.doc.SetShownLayer(0);
     b.doc.RenderLayer();
 }
 BENCHMARK(BM_ComposeAndRender5000)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);

@@ -35,10 +35,9 @@ struct ViewSetup {
 
     ViewSetup(int w, int h)
     {
-        ctx = std::make_unique<PaintContext>(&prompts, QString());
+        ctx = MakePaintContext(&prompts, QString());
         PatternDocument& doc = ctx->Document();
-        doc.PatternWidth = w;
-        doc.PatternHeight = h;
+        doc.SetPatternSize(w, h);
         doc.CreateBlankDocument();
         ctx->BindCanvas();
         // A busy picture, so nothing is a uniform fill.

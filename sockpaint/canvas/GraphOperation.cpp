@@ -1,5 +1,6 @@
 #include "GraphOperation.h"
 
+#include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "PixelSpans.h"
 #include "common/Prompts.h"
@@ -87,12 +88,11 @@ bool TGraphOperation::isProtected(uint8_t i) const
     return m_doc.ColorMan.IsProtected(i);
 }
 
-void TGraphOperation::message(const QString& english, const QString& chinese)
+void TGraphOperation::message(const QString& text)
 {
     if (!m_prompts)
         return;
-    const bool en = m_doc.EnglishInterface;
-    m_prompts->message(en ? QStringLiteral("Information") : QString::fromUtf8("提示"), en ? english : chinese);
+    m_prompts->message(PaintText(PaintMsg::CaptionInformation, m_doc.EnglishInterface), text);
 }
 
 TCellRect TGraphOperation::NormalizeRect(QPoint p1, QPoint p2) const
@@ -385,7 +385,7 @@ bool TGraphOperation::InvertTwoColors(const TCellRect& r)
             if (d < 0)
                 d = line[x];
             else if (line[x] != d) {
-                message(QStringLiteral("There are more than two colors!"), QString::fromUtf8("超过2种颜色,不能反色！"));
+                message(PaintText(PaintMsg::TooManyColorsToInvert, m_doc.EnglishInterface));
                 return false;
             }
         }
@@ -636,8 +636,7 @@ bool TGraphOperation::SaveMotifFile(const TCellRect& r)
         return false;
     QString error;
     if (!m.Save(m_scratchFile, &error)) {
-        message(QStringLiteral("Cannot write the file %1: %2").arg(m_scratchFile, error),
-                QString::fromUtf8("无法写入文件 %1：%2").arg(m_scratchFile, error));
+        message(PaintText(PaintMsg::CannotWriteFile, m_doc.EnglishInterface).arg(m_scratchFile, error));
         return false;
     }
     return true;

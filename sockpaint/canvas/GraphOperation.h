@@ -189,7 +189,8 @@ private:
     bool isProtected(uint8_t i) const;
     void commitShape(uint8_t color, const std::function<void()>& draw);
     std::vector<QPoint> record(const std::function<void()>& draw);
-    void message(const QString& english, const QString& chinese);
+    // A message box in the interface language (text from the message table).
+    void message(const QString& text);
     template <class Fill>
     void coverRuns(const TCellRect& r, uint8_t v, Fill&& fill);
 

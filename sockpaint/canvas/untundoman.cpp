@@ -2,6 +2,7 @@
 
 #include "common/AppPaths.h"
 #include "common/ByteIO.h"
+#include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "common/Prompts.h"
 
@@ -140,14 +141,14 @@ QString TUndoManager::PlanesFile(int n) const
     return AppPaths::join(m_folder, QStringLiteral("hly%1.hly").arg(n));
 }
 
-void TUndoManager::fail(const QString& english, const QString& chinese, bool disable)
+void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)
 {
     const bool en = m_doc.EnglishInterface;
-    m_lastError = en ? english : chinese;
+    m_lastError = path.isNull() ? PaintText(id, en) : PaintText(id, en).arg(path);
     if (disable)
         m_enabled = false;
     if (m_prompts)
-        m_prompts->message(en ? QStringLiteral("Information") : QString::fromUtf8("提示"), m_lastError, Prompts::Icon::Warning);
+        m_prompts->message(PaintText(PaintMsg::CaptionInformation, en), m_lastError, Prompts::Icon::Warning);
 }
 
 QString TUndoManager::SetUndoFolder(const QString& base)
@@ -156,7 +157,7 @@ QString TUndoManager::SetUndoFolder(const QString& base)
     m_canUndo = m_canRedo = false;
     m_folder = AppPaths::join(base, QStringLiteral("Undo"));
     if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isWritable()) {
-        fail(QStringLiteral("can not create TempFile"), QStringLiteral("can not create TempFile"), true);
+        fail(PaintMsg::CannotCreateTemp, QString(), true);
         return QString();
     }
     m_enabled = true;
@@ -200,8 +201,7 @@ bool TUndoManager::writeSnapshot(int n)
         pixels = padded.data();
     }
     if (!writePieces(BitmapFile(n), {{header.constData(), header.size()}, {pixels, stride * img.height()}})) {
-        fail(QStringLiteral("Undo is turned off: the snapshot %1 cannot be written.").arg(BitmapFile(n)),
-             QString::fromUtf8("无法写入撤消文件 %1，撤消功能已关闭。").arg(BitmapFile(n)), true);
+        fail(PaintMsg::UndoSnapshotUnwritable, BitmapFile(n), true);
         return false;
     }
 
@@ -233,8 +233,7 @@ bool TUndoManager::writeSnapshot(int n)
     }
     if (!writePieces(PlanesFile(n), pieces)) {
         QFile::remove(BitmapFile(n));
-        fail(QStringLiteral("Undo is turned off: the snapshot %1 cannot be written.").arg(PlanesFile(n)),
-             QString::fromUtf8("无法写入撤消文件 %1，撤消功能已关闭。").arg(PlanesFile(n)), true);
+        fail(PaintMsg::UndoSnapshotUnwritable, PlanesFile(n), true);
         return false;
     }
     return true;
@@ -246,8 +245,7 @@ bool TUndoManager::SaveUndoState()
         || m_bitmap->format() != QImage::Format_Indexed8)
         return false;
     if (!QFileInfo(m_folder).isDir() && !QDir().mkpath(m_folder)) {
-        fail(QStringLiteral("Undo is turned off: the folder %1 cannot be created.").arg(m_folder),
-             QString::fromUtf8("无法创建撤消文件夹 %1，撤消功能已关闭。").arg(m_folder), true);
+        fail(PaintMsg::UndoFolderUncreatable, m_folder, true);
         return false;
     }
     if (m_cursor >= MaxSnapshots) {
@@ -339,8 +337,7 @@ bool TUndoManager::loadSnapshot(int n)
 {
     const QString bmpPath = BitmapFile(n), planesPath = PlanesFile(n);
     auto damaged = [&](const QString& path) {
-        fail(QStringLiteral("The undo snapshot %1 is missing or damaged; the picture was not changed.").arg(path),
-             QString::fromUtf8("撤消文件 %1 丢失或损坏，图像未改变。").arg(path), false);
+        fail(PaintMsg::UndoSnapshotDamaged, path, false);
         return false;
     };
     QFile bf(bmpPath);
@@ -362,16 +359,14 @@ bool TUndoManager::loadSnapshot(int n)
         return damaged(planesPath);
 
     // Everything was read and checked: only now the document changes.
-    if (W != m_doc.PatternWidth || H != m_doc.PatternHeight) {
-        m_doc.PatternWidth = W;
-        m_doc.PatternHeight = H;
-    }
+    if (W != m_doc.PatternWidth || H != m_doc.PatternHeight)
+        m_doc.SetPatternSize(W, H);
     for (Plane* plane : {&m_doc.StitchPlane, &m_doc.ShuttlePlane}) {
         plane->resize(size_t(H));
         for (PlaneRow& row : *plane)
             row.resize(size_t(W) + 2, 0);
     }
-    m_doc.EditLayer = uint8_t(planes[0]);
+    m_doc.SetEditLayer(uint8_t(planes[0]));
     const char* p = planes.constData() + 1;
     for (int y = 0; y < H; ++y) {
         std::memcpy(m_doc.StitchPlane[size_t(y)].data(), p, size_t(W));

@@ -18,6 +18,7 @@
 
 class PatternDocument;
 class Prompts;
+enum class PaintMsg;
 
 class TUndoManager {
 public:
@@ -67,7 +68,8 @@ private:
     bool loadSnapshot(int n);
     using WritePiece = AtomicFile::Piece;
     bool writePieces(const QString& path, const std::vector<WritePiece>& pieces);
-    void fail(const QString& english, const QString& chinese, bool disable);
+    // Message id (with the file or folder as %1) in the interface language.
+    void fail(PaintMsg id, const QString& path, bool disable);
 
     PatternDocument& m_doc;
     QImage* m_bitmap;

@@ -1,7 +1,8 @@
 #pragma once
-// The message set of the pattern editor's document commands, in English and
-// Chinese. One table; the language is chosen by the EnglishInterface flag the
-// caller passes (read once from config.ini at start-up).
+// The message set of the pattern editor (document, file commands, window), in
+// English and Chinese. One table; the language is chosen by the
+// EnglishInterface flag the caller passes (read once from config.ini at start-up).
+// New message-box texts of the editor go here, not into the code that shows them.
 #include <QString>
 
 enum class PaintMsg {
@@ -29,6 +30,27 @@ enum class PaintMsg {
     ConversionColorCount,      // "颜色数："
     ConversionColorBits,       // "图像位深(4-8)："
     TitleNew,                  // "New" / "新建"
+    CaptionError,              // "Error" / "错误"
+    EditorTitle,               // window caption without a document
+    EditorTitlePrefix,         // window caption before the file name
+    DialogOpen,                // file dialog captions
+    DialogImportBmp,
+    DialogSaveAs,
+    DialogSaveBmp,
+    CannotCreateTemp,          // start-up folders (same text in both languages)
+    CannotCreatePalettes,
+    CannotCreateBmp,
+    CannotCreateWeave,
+    CannotCreateCdf,
+    CannotCreateImg,
+    AboutCaption,              // "About.." / "关于"
+    AboutText,                 // program name and version
+    ResourceLoadError,         // cursor files missing (shown in Chinese)
+    TooManyColorsToInvert,     // inverting a region of more than two colours
+    CannotWriteFile,           // %1 file, %2 reason
+    UndoSnapshotUnwritable,    // %1 snapshot file
+    UndoFolderUncreatable,     // %1 folder
+    UndoSnapshotDamaged,       // %1 snapshot file
 };
 
 QString PaintText(PaintMsg id, bool englishInterface);

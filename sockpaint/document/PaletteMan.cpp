@@ -20,7 +20,7 @@ void TPaletteManager::SetColor(int index, uint32_t color)
     index &= 255;
     m_entries[size_t(index)] = color & 0xFFFFFF;
     m_table[index] = ToRgb(color);
-    changed();
+    notify();
 }
 
 void TPaletteManager::SetRgb(int index, QRgb color) { SetColor(index, FromRgb(color)); }
@@ -33,7 +33,7 @@ void TPaletteManager::SetAll(const std::array<uint32_t, 256>& entries)
         m_entries[size_t(i)] = entries[size_t(i)] & 0xFFFFFF;
         m_table[i] = ToRgb(m_entries[size_t(i)]);
     }
-    changed();
+    notify();
 }
 
 void TPaletteManager::SetAllRgb(const QVector<QRgb>& table)
@@ -43,7 +43,7 @@ void TPaletteManager::SetAllRgb(const QVector<QRgb>& table)
         m_entries[size_t(i)] = FromRgb(table[i]);
         m_table[i] = ToRgb(m_entries[size_t(i)]);
     }
-    changed();
+    notify();
 }
 
 void TPaletteManager::BeginUpdate() { ++m_updateDepth; }
@@ -52,31 +52,15 @@ void TPaletteManager::EndUpdate()
 {
     if (m_updateDepth > 0 && --m_updateDepth == 0 && m_pending) {
         m_pending = false;
-        changed();
+        notify();
     }
 }
 
-int TPaletteManager::AddOnChange(Handler h)
-{
-    const int id = m_nextId++;
-    m_handlers.emplace_back(id, std::move(h));
-    return id;
-}
-
-void TPaletteManager::RemoveOnChange(int id)
-{
-    std::erase_if(m_handlers, [id](const auto& p) { return p.first == id; });
-}
-
-void TPaletteManager::changed()
+void TPaletteManager::notify()
 {
     if (m_updateDepth > 0) {
         m_pending = true;
         return;
     }
-    // A handler may add or remove handlers: walk a copy.
-    const auto handlers = m_handlers;
-    for (const auto& [id, h] : handlers)
-        if (h)
-            h(*this);
+    emit changed();
 }

@@ -1,19 +1,18 @@
 #pragma once
 // The one document palette: 256 entries whose meaning is fixed by the pattern
 // document; the palette only decides how each index looks. Every change ends
-// with exactly one change notification, so listeners (the canvas bitmap's
-// colour table, the view's auxiliary bitmaps, swatches) can follow at once.
+// with exactly one change notification (the signal `changed`), so listeners
+// (the canvas bitmap's colour table, the view's auxiliary bitmaps, swatches)
+// can follow at once.
+#include <QObject>
 #include <QRgb>
 #include <QVector>
 
 #include <array>
-#include <functional>
-#include <vector>
 
-class TPaletteManager {
+class TPaletteManager : public QObject {
+    Q_OBJECT
 public:
-    using Handler = std::function<void(TPaletteManager&)>;
-
     TPaletteManager();
 
     // Entry i as a 32-bit value: red in the low byte, then green, then blue.
@@ -35,20 +34,17 @@ public:
     // The 256 entries as a QImage colour table (the bitmaps' "logical palette").
     const QVector<QRgb>& ColorTable() const { return m_table; }
 
-    // Change listeners; the id removes one again.
-    int AddOnChange(Handler h);
-    void RemoveOnChange(int id);
-
     static uint32_t Pack(int r, int g, int b) { return uint32_t(r & 255) | (uint32_t(g & 255) << 8) | (uint32_t(b & 255) << 16); }
     static QRgb ToRgb(uint32_t c) { return qRgb(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)); }
     static uint32_t FromRgb(QRgb c) { return Pack(qRed(c), qGreen(c), qBlue(c)); }
 
-private:
+signals:
     void changed();
+
+private:
+    void notify();
     std::array<uint32_t, 256> m_entries{};
     QVector<QRgb> m_table;
-    std::vector<std::pair<int, Handler>> m_handlers;
-    int m_nextId = 1;
     int m_updateDepth = 0;
     bool m_pending = false;
 };

@@ -102,10 +102,68 @@ PatternDocument::PatternDocument(TPaletteManager& palette, TColorManager& colors
 {
     SetMachineIndices(MachineType);
     BuildIndexNames();
-    m_paletteHandler = Palette.AddOnChange([this](TPaletteManager&) { syncColorTable(); });
+    connect(&Palette, &TPaletteManager::changed, this, &PatternDocument::syncColorTable);
 }
 
-PatternDocument::~PatternDocument() { Palette.RemoveOnChange(m_paletteHandler); }
+PatternDocument::~PatternDocument() = default;
+
+void PatternDocument::SetModified(bool modified)
+{
+    if (DocumentModified == modified)
+        return;
+    DocumentModified = modified;
+    emit modifiedChanged(modified);
+}
+
+void PatternDocument::SetLayerVisibility(bool plating, bool elastic, bool overlap, bool terry)
+{
+    ShowPlating = plating;
+    ShowElastic = elastic;
+    ShowOverlap = overlap;
+    ShowTerry = terry;
+}
+
+void PatternDocument::SetPatternSize(int width, int height)
+{
+    PatternWidth = width;
+    PatternHeight = height;
+}
+
+void PatternDocument::ResetNewPatternDefaults()
+{
+    PatternWidth = 144;
+    PatternHeight = 500;
+    ControlAreaSizes = {50, 50};
+    MainShuttleConfig = {};
+    MainShuttleParams = {};
+}
+
+void PatternDocument::PrepareNewPattern(int width, int height, int machineType)
+{
+    PatternWidth = std::clamp(width, 1, 5000);
+    PatternHeight = std::clamp(height, 1, 5000);
+    ShownLayer = LayerColors;
+    EditLayer = LayerColors;
+    ClearHeaderData();
+    MachineType = machineType == 6 ? 6 : 7;
+    SetMachineIndices(MachineType);
+    BuildIndexNames();
+    PatternFileJustRead = false;
+}
+
+void PatternDocument::ResetToNoDocument(int machineType, const ProfileFile& config)
+{
+    MachineType = 7;
+    SetMachineIndices(7);
+    SetMachineType(machineType);
+    BuildIndexNames();
+    ApplyFixedColors(config);
+    Canvas = QImage();
+    DocumentOpen = false;
+    SetModified(false);
+    CurrentFileName.clear();
+    BlendColorCodes = {};
+}
 
 void PatternDocument::syncColorTable()
 {
@@ -303,8 +361,7 @@ void PatternDocument::SetMachineType(int t)
 
 void PatternDocument::CreateBlankDocument()
 {
-    if (OnBeforeRebuild)
-        OnBeforeRebuild(*this);
+    emit aboutToRebuild();
     if (!PatternFileJustRead || !planesFit(*this)) {
         SizePlanes();
         for (int y = 0; y < PatternHeight; ++y) {
@@ -325,10 +382,9 @@ void PatternDocument::FinishDocument()
 {
     ColorMan.AddProtected(PaletteIndex::ControlClear);
     ColorMan.AddProtected(PaletteIndex::ControlSet);
-    DocumentModified = false;
+    SetModified(false);
     DocumentOpen = true;
-    if (OnDocumentRebuilt)
-        OnDocumentRebuilt(*this);
+    emit rebuilt();
 }
 
 bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPrompts& prompts)
@@ -349,8 +405,7 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
         return false;
 
     // 1.
-    if (OnBeforeRebuild)
-        OnBeforeRebuild(*this);
+    emit aboutToRebuild();
     EditLayer = LayerColors;
     ControlAreaSizes = {50, 50};
     PatternFileJustRead = false;

@@ -10,11 +10,11 @@
 #include "untColorMan.h"
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class ProfileFile;
@@ -91,10 +91,15 @@ struct PatternData {
     void ClearHeaderData();
 };
 
-class PatternDocument : public PatternData {
+// Changes from outside this folder go through the setters below; the
+// modified flag changes only in SetModified, which tells the subscribers
+// (modifiedChanged). Windows subscribe to the signals with a context object,
+// so a subscription ends with its subscriber.
+class PatternDocument : public QObject, public PatternData {
+    Q_OBJECT
 public:
     PatternDocument(TPaletteManager& palette, TColorManager& colors);
-    ~PatternDocument();
+    ~PatternDocument() override;
     PatternDocument(const PatternDocument&) = delete;
     PatternDocument& operator=(const PatternDocument&) = delete;
 
@@ -125,12 +130,40 @@ public:
     // ApplyFixedColors restores the file's colours, CreateBlankDocument keeps the planes.
     bool PatternFileJustRead = false;
 
-    // Hooks for the parts of a rebuild that belong to other subsystems.
-    // OnBeforeRebuild: cancel the current tool, clear "透明".
-    // OnDocumentRebuilt: colour buttons, zoom "5x1", grid, image operations' size,
-    // undo history restart, scroll 0,0, MainColor, scratch planes, layer button.
-    std::function<void(PatternDocument&)> OnBeforeRebuild;
-    std::function<void(PatternDocument&)> OnDocumentRebuilt;
+    // --- setters for what the editor's commands and dialogs change ---
+    // The one place the modified flag changes; emits modifiedChanged when it does.
+    void SetModified(bool modified);
+    void MarkModified() { SetModified(true); }
+    void SetFileName(const QString& name) { CurrentFileName = name; }
+    void SetEditLayer(int layer) { EditLayer = layer; }
+    void SetShownLayer(int layer) { ShownLayer = layer; }
+    // The layers the composite view shows ("添纱", "橡筋", "重色", "拉毛" check boxes).
+    void SetLayerVisibility(bool plating, bool elastic, bool overlap, bool terry);
+    void SetShuttlePlanePresent(bool present) { ShuttlePlanePresent = present; }
+    // A feeder colour (palette index 0 .. 20) chosen by the user, kept for the next save.
+    void SetFeederColor(int index, QRgb rgb)
+    {
+        if (index >= 0 && index < int(FeederColors.size()))
+            FeederColors[size_t(index)] = rgb;
+    }
+    // Size of the planes (a blank document is made in it; a restored snapshot sets it).
+    void SetPatternSize(int width, int height);
+    // The size and header data a new pattern starts from: 144 x 500, control
+    // areas 50/50, no main-shuttle data.
+    void ResetNewPatternDefaults();
+    // Everything a new blank pattern of w x h (clamped to 1..5000) on machine 6 or 7
+    // needs before CreateBlankDocument: colour layer, header cleared, machine indices.
+    void PrepareNewPattern(int width, int height, int machineType);
+    // No document: machine model `machineType`, fixed colours from config, no canvas,
+    // not modified, unnamed.
+    void ResetToNoDocument(int machineType, const ProfileFile& config);
+    // After a picture was imported or a file read: the document as it stands is the saved state.
+    void ClearBlendColorCodes() { BlendColorCodes = {}; }
+    // Machine model t (6 or 7) and its indices for a document about to be built
+    // (no remapping, unlike SetMachineType).
+    void UseMachineModel(int t) { MachineType = t; SetMachineIndices(t); }
+    // The planes were just filled from a file (or JSON): the next CreateBlankDocument keeps them.
+    void SetPatternFileJustRead(bool read) { PatternFileJustRead = read; }
 
     // Display names of the 256 indices in the current language and machine type.
     void BuildIndexNames();
@@ -190,10 +223,16 @@ public:
     // (0..32, 64, 128), -1 when all are legal.
     static int FirstIllegalPixelValue(const QImage& picture);
 
+signals:
+    // A rebuild (new, open, import, picture) starts: drop unfinished edits.
+    void aboutToRebuild();
+    // The document was rebuilt: whatever is bound to the canvas binds again.
+    void rebuilt();
+    void modifiedChanged(bool modified);
+
 private:
     void syncColorTable();
     void renderShown();   // the canvas shows ShownLayer again, control columns included
-    int m_paletteHandler = 0;
 };
 
 // The pixel index a layer uses to mark its function (0 for the colour layer).

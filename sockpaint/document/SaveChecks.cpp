@@ -1,15 +1,6 @@
 #include "SaveChecks.h"
 
-#include "common/AppPaths.h"
-#include "DocumentPrompts.h"
 #include "LayerKernels.h"
-#include "PaintMessages.h"
-#include "PatternFile.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -72,87 +63,4 @@ RowCheckResult CheckRows(const PatternData& data)
             return {y, 1};
     }
     return {};
-}
-
-QStringList RemovableDriveRoots(const QString& sysBlock)
-{
-    QStringList devices;
-    const QDir dir(sysBlock);
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
-        QFile f(dir.filePath(name) + QStringLiteral("/removable"));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == "1")
-            devices << name;
-    }
-    if (devices.isEmpty())
-        return {};
-    QStringList roots;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-        if (!v.isValid() || !v.isReady() || v.isReadOnly())
-            continue;
-        const QString dev = QFileInfo(QString::fromLocal8Bit(v.device())).fileName();
-        for (const QString& d : devices) {
-            if (!dev.startsWith(d))
-                continue;
-            // sdb, sdb1, mmcblk0p1: the rest is a partition number.
-            QString rest = dev.mid(d.size());
-            if (rest.startsWith(QLatin1Char('p')))
-                rest.remove(0, 1);
-            bool digits = true;
-            for (QChar c : rest)
-                digits = digits && c.isDigit();
-            if (digits) {
-                roots << v.rootPath();
-                break;
-            }
-        }
-    }
-    roots.sort();
-    roots.removeDuplicates();
-    return roots;
-}
-
-QString ProposedRemovableName(const QString& currentFileName, const QString& driveRoot)
-{
-    if (currentFileName.isEmpty())
-        return driveRoot;
-    QString name = currentFileName;
-    const int cut = int(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))));
-    if (cut >= 0)
-        name = name.mid(cut + 1);
-    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    if (dot > 0)
-        name.truncate(dot);
-    return AppPaths::join(driveRoot, name);
-}
-
-bool SaveToRemovableDrive(PatternDocument& doc, DocumentPrompts& prompts, const QStringList& drives)
-{
-    const bool en = doc.EnglishInterface;
-    const QString caption = PaintText(PaintMsg::CaptionInformation, en);
-    if (!doc.DocumentOpen) {
-        prompts.message(caption, PaintText(PaintMsg::OpenOrCreateFirst, en));
-        return false;
-    }
-    if (drives.isEmpty()) {
-        prompts.message(caption, PaintText(PaintMsg::NoRemovableDrive, en), Prompts::Icon::Error);
-        return false;
-    }
-    const QString root = drives.first();
-    const QString start = ProposedRemovableName(doc.CurrentFileName, root);
-    QString name = prompts.saveFileName(QStringLiteral("保存到U盘"), QStringLiteral("Hly File (*.hly)"), start);
-    if (name.isEmpty())
-        return false;
-    // The extension first, so the question is asked about the file that would be replaced.
-    if (!name.toLower().contains(QLatin1String(".hly")))
-        name += QStringLiteral(".hly");
-    if (QFileInfo::exists(name)) {
-        const QString text = QDir::toNativeSeparators(name) + PaintText(PaintMsg::AlreadyExistReplace, en);
-        if (prompts.ask(caption, text, Prompts::Buttons::YesNo, Prompts::Icon::Warning) != Prompts::Answer::Yes)
-            return false;
-    }
-    if (!WritePatternFile(doc, name, prompts))
-        return false;
-    doc.DocumentModified = false;
-    prompts.message(caption, PaintText(PaintMsg::CopiedToRemovable, en), Prompts::Icon::Information);
-    return true;
 }

@@ -53,14 +53,14 @@ bool TLayerControl::ChooseLayer(int tag, bool fromPaletteButton)
     if (TAbstractTool* tool = m_ctx.Tools().CurrentTool())
         tool->Commit();
     m_ctx.SetDrawingColor(tag);
-    doc.EditLayer = LayerForTag(tag);
+    doc.SetEditLayer(LayerForTag(tag));
     if (doc.EditLayer >= LayerHeel)
         ensureShuttlePlane(fromPaletteButton ? 0 : 1);
 
     if (doc.EditLayer != doc.ShownLayer || m_fresh) {
         if (!m_fresh)
             doc.ComposeLayer();
-        doc.ShownLayer = doc.EditLayer;
+        doc.SetShownLayer(doc.EditLayer);
         if (m_boxes.all)
             RenderAll();
         else
@@ -132,8 +132,6 @@ void TLayerControl::SetBox(int box, bool on)
 void TLayerControl::syncFlags()
 {
     PatternDocument& doc = m_ctx.Document();
-    doc.ShowPlating = m_boxes.checked[BoxPlating];
-    doc.ShowElastic = m_boxes.checked[BoxElastic];
-    doc.ShowOverlap = m_boxes.checked[BoxOverlap];
-    doc.ShowTerry = m_boxes.checked[BoxTerry];
+    doc.SetLayerVisibility(m_boxes.checked[BoxPlating], m_boxes.checked[BoxElastic], m_boxes.checked[BoxOverlap],
+                           m_boxes.checked[BoxTerry]);
 }

@@ -1,6 +1,10 @@
 #include "mainunt.h"
 
+#include "ColorBar.h"
+#include "LayerPanel.h"
 #include "ShellDocumentPrompts.h"
+#include "StatusPanels.h"
+#include "ToolBoxPanel.h"
 #include "untParaSet.h"
 #include "untSetWH.h"
 
@@ -47,45 +51,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace {
-// Tags of the layer buttons "添纱", "橡筋", "重色", "拉毛", "后跟", "主梭".
-constexpr std::array<int, 6> kLayerTags{4, 128, 64, 32, 23, 33};
-constexpr std::array<const char*, 6> kLayerNames{"cxButtonts", "cxButtonxj", "cxButtoncs",
-                                                 "cxButtonlm", "cxButtonhg", "cxButtonzs"};
-constexpr std::array<const char*, 6> kLayerCaptionsZh{"添纱", "橡筋", "重色", "拉毛", "后跟", "主梭"};
-constexpr std::array<const char*, 6> kLayerCaptionsEn{"yarn", "Elastic", "Overlap", "Terry", "Heel", "Main Shuttle"};
-
-int layerButtonOfLayer(int layer)
-{
-    switch (layer) {
-    case LayerElastic: return 1;
-    case LayerOverlap: return 2;
-    case LayerTerry: return 3;
-    case LayerHeel: return 4;
-    case LayerMainShuttle: return 5;
-    default: return 0;
-    }
-}
-
-QWidget* makePanel(QWidget* parent, const char* name, const QString& caption, int width)
-{
-    auto* p = new QWidget(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setFixedSize(width, 48);
-    p->setAutoFillBackground(true);
-    auto* l = new QLabel(caption, p);
-    l->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
-    l->setGeometry(5, 3, width - 10, 18);
-    return p;
-}
-}
-
 TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), m_appPath(appPath.isEmpty() ? AppPaths::appPath() : appPath), m_qtPrompts(this),
       m_ask(prompts ? prompts : &m_qtPrompts)
 {
     setObjectName(QStringLiteral("Mainfrm"));
-    m_ctx = std::make_unique<PaintContext>(m_ask, m_appPath);
+    m_ctx = MakePaintContext(m_ask, m_appPath);
     // The editor's own dialog forms only when it talks to a person.
     if (!prompts)
         m_documentPrompts = std::make_unique<TShellDocumentPrompts>(*m_ask, this);
@@ -118,7 +89,8 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_box->setObjectName(QStringLiteral("ScrollBox1"));
     m_view = m_box->ZoomImage();
     cl->addWidget(m_box, 1);
-    cl->addWidget(buildColorBar(), 0);
+    m_colorBar = new ColorBar(*m_ctx, en, central);
+    cl->addWidget(m_colorBar, 0);
     setCentralWidget(central);
 
     auto* left = new QDockWidget(en ? QStringLiteral("Tools") : QStringLiteral("工具箱"), this);
@@ -127,8 +99,10 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     auto* leftBody = new QWidget(left);
     auto* ll = new QVBoxLayout(leftBody);
     ll->setContentsMargins(4, 4, 4, 4);
-    ll->addWidget(buildToolBox());
-    ll->addWidget(buildLayerPanel());
+    m_toolBox = new ToolBoxPanel(*m_ctx, en, leftBody);
+    ll->addWidget(m_toolBox);
+    m_layerPanel = new LayerPanel(en, leftBody);
+    ll->addWidget(m_layerPanel);
     ll->addStretch(1);
     left->setWidget(leftBody);
     addDockWidget(Qt::LeftDockWidgetArea, left);
@@ -146,7 +120,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_rightDock->setWidget(m_panel6);
     addDockWidget(Qt::RightDockWidgetArea, m_rightDock);
 
-    buildStatusBar();
+    m_status = std::make_unique<StatusPanels>(statusBar());
     buildColorDock();
     m_colorDock->hide();
 
@@ -157,7 +131,6 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
 
     m_view->SetContext(m_ctx.get());
     m_box->BindZoomCombo(m_zoomCombo);
-    createColorButtons();
     m_view->SetGridColorChoice(m_shell->Settings().GridColorChoice);
     m_gridOn->setChecked(m_shell->Settings().GridVisible);
     if (auto* a = m_gridColorGroup->actions().value(m_shell->Settings().GridColorChoice))
@@ -166,7 +139,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     applyMachineTypeToButtons();
 
     // Palette changes reach the buttons and the view at once.
-    m_ctx->Palette().AddOnChange([this](TPaletteManager&) {
+    connect(&m_ctx->Palette(), &TPaletteManager::changed, this, [this] {
         refreshColorButtons();
         m_view->SetNeedRender(true);
         m_view->update();
@@ -174,36 +147,48 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
 
     // Context and view signals.
     connect(m_ctx.get(), &PaintContext::drawingColorChanged, this, [this](int index) {
-        m_writeColor->setTag(index);
-        paintColorButton(m_writeColor);
-        m_writeColorName->setText(m_ctx->Document().IndexNames[size_t(index & 255)]);
+        m_toolBox->WriteColor()->setTag(index);
+        paintColorButton(m_toolBox->WriteColor());
+        m_toolBox->WriteColorName()->setText(m_ctx->Document().IndexNames[size_t(index & 255)]);
     });
     connect(m_ctx.get(), &PaintContext::toolCommandChanged, this, [this](int command) {
-        const auto& list = ToolCommands();
-        for (size_t i = 0; i < list.size(); ++i)
-            if (int(list[i].command) == command)
-                if (auto* b = m_toolGroup->button(int(i)))
-                    b->setChecked(true);
+        m_toolBox->ShowCommand(command);
         updateSelectDependentControls();
     });
     connect(m_ctx.get(), &PaintContext::helpTextChanged, this, [this](const QString& t) { setStatus(4, t); });
     connect(m_ctx.get(), &PaintContext::undoStateChanged, this, &TMainfrm::setUndoActions);
     connect(m_ctx.get(), &PaintContext::layerButtonRequested, this,
-            [this](int layer) { layerButtonClicked(kLayerTags[size_t(layerButtonOfLayer(layer))]); });
-    connect(m_ctx.get(), &PaintContext::documentModified, this, &TMainfrm::UpdateCaption);
-    connect(m_ctx.get(), &PaintContext::rowToolShown, this, [this](bool shown) {
-        m_rowDirection->setVisible(shown);
-        m_singleLayer->setVisible(shown);
+            [this](int layer) { layerButtonClicked(LayerPanel::LayerTags[size_t(LayerPanel::ButtonOfLayer(layer))]); });
+    connect(&m_ctx->Document(), &PatternDocument::modifiedChanged, this, &TMainfrm::UpdateCaption);
+    connect(m_ctx.get(), &PaintContext::rowToolShown, m_toolBox, &ToolBoxPanel::ShowRowToolOptions);
+
+    // Panel signals.
+    connect(m_toolBox, &ToolBoxPanel::commandClicked, this, [this](ToolCommand c) {
+        if (!RunToolCommand(*m_ctx, c))
+            selectHandTool();
+        updateSelectDependentControls();
+        m_view->update();
     });
+    connect(m_layerPanel, &LayerPanel::layerButtonClicked, this, &TMainfrm::layerButtonClicked);
+    connect(m_layerPanel, &LayerPanel::boxClicked, this, [this](int box, bool on) {
+        m_shell->Layers().SetBox(box, on);
+        syncLayerWidgets();
+    });
+    connect(m_layerPanel, &LayerPanel::allClicked, this, [this](bool on) {
+        m_shell->Layers().SetAll(on);
+        syncLayerWidgets();
+    });
+    connect(m_colorBar, &ColorBar::colorPressed, this, &TMainfrm::colorButtonPressed);
+    connect(m_colorBar, &ColorBar::colorDoubleClicked, this, &TMainfrm::colorButtonDblClicked);
     connect(m_view, &TZoomImage::statusTextChanged, this, &TMainfrm::setStatus);
     connect(m_overview, &TOverviewPane::helpTextChanged, this, [this](const QString& t) { setStatus(4, t); });
 
-    // Shell hooks.
-    m_shell->OnCaptionChanged = [this] { UpdateCaption(); };
-    m_shell->OnDocumentLoaded = [this] { documentLoaded(); };
-    m_shell->OnLayerChanged = [this] { syncLayerWidgets(); };
-    m_shell->OnMachineTypeChanged = [this] { applyMachineTypeToButtons(); };
-    m_shell->OnSettingsApplied = [this] { settingsApplied(); };
+    // Shell signals.
+    connect(m_shell.get(), &PaintShell::captionChanged, this, &TMainfrm::UpdateCaption);
+    connect(m_shell.get(), &PaintShell::documentLoaded, this, &TMainfrm::documentLoaded);
+    connect(m_shell.get(), &PaintShell::layerChanged, this, &TMainfrm::syncLayerWidgets);
+    connect(m_shell.get(), &PaintShell::machineTypeChanged, this, &TMainfrm::applyMachineTypeToButtons);
+    connect(m_shell.get(), &PaintShell::settingsApplied, this, &TMainfrm::settingsApplied);
 
     const ShellSettings shown = m_shell->Settings();
     m_showOverlap->setChecked(shown.Csshow);
@@ -263,8 +248,8 @@ void TMainfrm::buildActions()
             [&s] { s.acSettingExecute(); });
     connect(makeAction("acExit", QStringLiteral("退出(&X)")), &QAction::triggered, this, &QWidget::close);
     connect(makeAction("acAbout", QStringLiteral("关于")), &QAction::triggered, this, [this] {
-        m_ask->message(m_shell->English() ? QStringLiteral("About..") : QStringLiteral("关于"),
-                          QStringLiteral("花型编辑器\n版本号：V3.04"));
+        m_ask->message(PaintText(PaintMsg::AboutCaption, m_shell->English()),
+                       PaintText(PaintMsg::AboutText, m_shell->English()));
     });
     connect(makeAction("acLinking", QStringLiteral("链条配置")), &QAction::triggered, this, [this] {
         m_shell->CancelTool();
@@ -446,181 +431,6 @@ void TMainfrm::buildToolBars()
     bar->addAction(act("tbExit"));
 }
 
-QWidget* TMainfrm::buildToolBox()
-{
-    const bool en = m_shell->English();
-    auto* box = new QWidget(this);
-    box->setObjectName(QStringLiteral("PanelTools"));
-    auto* lay = new QVBoxLayout(box);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto* grid = new QGridLayout;
-    grid->setSpacing(2);
-    m_toolGroup = new QButtonGroup(this);
-    m_toolGroup->setExclusive(true);
-    const auto& list = ToolCommands();
-    for (size_t i = 0; i < list.size(); ++i) {
-        const ToolCommandInfo& info = list[i];
-        auto* b = new QToolButton(box);
-        b->setObjectName(QString::fromLatin1(info.objectName));
-        b->setText(QString::fromUtf8(info.caption));
-        b->setToolTip(QString::fromUtf8(info.caption));
-        b->setCheckable(true);
-        b->setAutoRaise(false);
-        b->setMinimumSize(64, 26);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_toolGroup->addButton(b, int(i));
-        grid->addWidget(b, int(i) / 2, int(i) % 2);
-        const ToolCommand c = info.command;
-        connect(b, &QToolButton::clicked, this, [this, c] {
-            if (!RunToolCommand(*m_ctx, c))
-                selectHandTool();
-            updateSelectDependentControls();
-            m_view->update();
-        });
-    }
-    lay->addLayout(grid);
-
-    auto* opts = new QGridLayout;
-    auto* lw = new QLabel(en ? QStringLiteral("Line Width") : QStringLiteral("线宽"), box);
-    lw->setObjectName(QStringLiteral("Label5"));
-    m_lineWidth = new QComboBox(box);
-    m_lineWidth->setObjectName(QStringLiteral("Dxwidth"));
-    for (int i = 1; i <= 10; ++i)
-        m_lineWidth->addItem(QString::number(i));
-    connect(m_lineWidth, &QComboBox::currentIndexChanged, this, [this](int i) { m_ctx->SetLineWidth(i + 1); });
-    m_fill = new QCheckBox(en ? QStringLiteral("Fill") : QStringLiteral("实心"), box);
-    m_fill->setObjectName(QStringLiteral("ckbfill"));
-    connect(m_fill, &QCheckBox::toggled, this, [this](bool on) { m_ctx->SetFilled(on); });
-    opts->addWidget(lw, 0, 0);
-    opts->addWidget(m_lineWidth, 0, 1);
-    opts->addWidget(m_fill, 1, 0, 1, 2);
-    m_rowDirection = new QComboBox(box);
-    m_rowDirection->setObjectName(QStringLiteral("Radiofx"));
-    m_rowDirection->addItems(en ? QStringList{QStringLiteral("Row"), QStringLiteral("Column")}
-                                : QStringList{QStringLiteral("行"), QStringLiteral("列")});
-    connect(m_rowDirection, &QComboBox::currentIndexChanged, this, [this](int i) { m_ctx->RowDirection = i; });
-    m_singleLayer = new QCheckBox(en ? QStringLiteral("Single layer") : QStringLiteral("单层"), box);
-    m_singleLayer->setObjectName(QStringLiteral("ckbsingle"));
-    connect(m_singleLayer, &QCheckBox::toggled, this, [this](bool on) { m_ctx->SingleLayer = on; });
-    m_rowDirection->hide();
-    m_singleLayer->hide();
-    opts->addWidget(m_rowDirection, 2, 0);
-    opts->addWidget(m_singleLayer, 2, 1);
-
-    m_writeColor = new TColorButton(box);
-    m_writeColor->setObjectName(QStringLiteral("BtnWriteColor"));
-    m_writeColor->setFixedSize(40, 24);
-    m_writeColor->setFocusPolicy(Qt::NoFocus);
-    m_writeColorName = new QLabel(box);
-    m_writeColorName->setObjectName(QStringLiteral("btnname"));
-    opts->addWidget(m_writeColor, 3, 0);
-    opts->addWidget(m_writeColorName, 3, 1);
-    lay->addLayout(opts);
-    return box;
-}
-
-QWidget* TMainfrm::buildLayerPanel()
-{
-    const bool en = m_shell->English();
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("PanelLayers"));
-    auto* lay = new QVBoxLayout(panel);
-    lay->setContentsMargins(0, 6, 0, 0);
-    auto* title = new QLabel(en ? QStringLiteral("Layer") : QStringLiteral("图层"), panel);
-    title->setObjectName(QStringLiteral("LabelLayers"));
-    lay->addWidget(title);
-    auto* grid = new QGridLayout;
-    grid->setSpacing(2);
-    for (size_t i = 0; i < m_layerButtons.size(); ++i) {
-        auto* b = new TColorButton(en ? QString::fromLatin1(kLayerCaptionsEn[i]) : QString::fromUtf8(kLayerCaptionsZh[i]),
-                                   panel);
-        b->setObjectName(QString::fromLatin1(kLayerNames[i]));
-        b->setTag(kLayerTags[i]);
-        b->setBackColor(Qt::white);
-        b->setMinimumSize(44, 24);
-        b->setFocusPolicy(Qt::NoFocus);
-        m_layerButtons[i] = b;
-        grid->addWidget(b, int(i) / 3, int(i) % 3);
-        const int tag = kLayerTags[i];
-        connect(b, &QPushButton::clicked, this, [this, tag] { layerButtonClicked(tag); });
-    }
-    lay->addLayout(grid);
-
-    auto* boxes = new QGridLayout;
-    const char* names[] = {"ckbts", "ckbxj", "ckbcs", "ckblm"};
-    const char* zh[] = {"添纱", "橡筋", "重色", "拉毛"};
-    const char* enc[] = {"yarn", "Elastic", "Overlap", "Terry"};
-    for (int i = 0; i < 4; ++i) {
-        auto* c = new QCheckBox(en ? QString::fromLatin1(enc[i]) : QString::fromUtf8(zh[i]), panel);
-        c->setObjectName(QString::fromLatin1(names[i]));
-        m_layerBoxes[size_t(i)] = c;
-        boxes->addWidget(c, i / 2, i % 2);
-        connect(c, &QCheckBox::clicked, this, [this, i](bool on) {
-            m_shell->Layers().SetBox(i, on);
-            syncLayerWidgets();
-        });
-    }
-    m_allBox = new QCheckBox(en ? QStringLiteral("All") : QStringLiteral("全部"), panel);
-    m_allBox->setObjectName(QStringLiteral("ckball"));
-    boxes->addWidget(m_allBox, 2, 0);
-    connect(m_allBox, &QCheckBox::clicked, this, [this](bool on) {
-        m_shell->Layers().SetAll(on);
-        syncLayerWidgets();
-    });
-    lay->addLayout(boxes);
-    return panel;
-}
-
-QWidget* TMainfrm::buildColorBar()
-{
-    const bool en = m_shell->English();
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("PanelColors"));
-    bar->setFixedHeight(52);
-    auto* lay = new QHBoxLayout(bar);
-    lay->setContentsMargins(2, 2, 2, 2);
-    lay->setSpacing(4);
-    m_layerColorPanel = makePanel(bar, "PanelLayerColor", QStringLiteral("1F"), 66);
-    m_layerLabel = m_layerColorPanel->findChild<QLabel*>();
-    m_groundColor = new TColorButton(m_layerColorPanel);
-    m_groundColor->setObjectName(QStringLiteral("groundcolor"));
-    m_groundColor->setGeometry(40, 25, 20, 20);
-    m_groundColor->setFocusPolicy(Qt::NoFocus);
-    connect(m_groundColor, &QPushButton::pressed, this,
-            [this] { m_ctx->SetDrawingColor(m_ctx->Document().Index1F); });
-    lay->addWidget(m_layerColorPanel);
-    m_tuckPanel = makePanel(bar, "PanelTuck", en ? QStringLiteral("Tuck 1F R1") : QStringLiteral("集圈 1F R1"), 90);
-    lay->addWidget(m_tuckPanel);
-    for (int f = 0; f < 6; ++f) {
-        const QByteArray name = "Panel" + QByteArray::number(f + 1) + "C";
-        m_feederPanels[size_t(f)] = makePanel(bar, name.constData(), QString::number(f + 1) + QStringLiteral("C"), 76);
-        lay->addWidget(m_feederPanels[size_t(f)]);
-    }
-    m_blendPanel = makePanel(bar, "PanelBlend", en ? QStringLiteral("Blend Color") : QStringLiteral("混合色"), 190);
-    lay->addWidget(m_blendPanel);
-    m_shuttlePanel = makePanel(bar, "PanelShuttle", en ? QStringLiteral("Main Shuttle") : QStringLiteral("主梭配置色"), 210);
-    lay->addWidget(m_shuttlePanel);
-    lay->addStretch(1);
-    return bar;
-}
-
-void TMainfrm::buildStatusBar()
-{
-    QStatusBar* sb = statusBar();
-    sb->setObjectName(QStringLiteral("StatusBar"));
-    const int widths[] = {100, 100, 100, 60};
-    for (int i = 0; i < 5; ++i) {
-        auto* l = new QLabel(sb);
-        l->setObjectName(QStringLiteral("StatusPanel") + QString::number(i));
-        l->setFrameShape(QFrame::StyledPanel);
-        if (i < 4)
-            l->setFixedWidth(widths[i]);
-        m_statusPanels[size_t(i)] = l;
-        sb->addWidget(l, i == 4 ? 1 : 0);
-    }
-    m_statusPanels[3]->setText(QStringLiteral("Help"));
-}
-
 void TMainfrm::buildColorDock()
 {
     m_colorDock = new QDockWidget(m_shell->English() ? QStringLiteral("Color") : QStringLiteral("颜色"), this);
@@ -653,104 +463,32 @@ void TMainfrm::loadCursors()
             missing << base;
     }
     if (!missing.isEmpty())
-        m_ask->message(QStringLiteral("错误"), QStringLiteral("加载资源出错！"), Prompts::Icon::Error);
+        m_ask->message(PaintText(PaintMsg::CaptionError, false), PaintText(PaintMsg::ResourceLoadError, false),
+                       Prompts::Icon::Error);
     m_view->LoadCursors(folder);
-}
-
-void TMainfrm::createColorButtons()
-{
-    for (int j = 0; j < 50; ++j) {
-        QWidget* parent = this;
-        int left = 0;
-        int tag = j;
-        if (j <= 2) {
-            parent = m_layerColorPanel;
-            left = 40;
-            tag = std::array<int, 3>{128, 64, 32}[size_t(j)];
-        } else if (j <= 5) {
-            parent = m_tuckPanel;
-            left = 5 + 30 * (j - 3);
-        } else if (j <= 23) {
-            parent = m_feederPanels[size_t((j - 6) / 3)];
-            left = std::array<int, 3>{5, 28, 51}[size_t((j - 6) % 3)];
-            tag = j - 6;
-        } else if (j == 24) {
-            parent = m_layerColorPanel;
-            left = 40;
-            tag = 23;
-        } else if (j <= 32) {
-            parent = m_blendPanel;
-            left = 5 + 23 * (j - 25);
-            tag = j - 1;
-        } else if (j <= 39) {
-            parent = m_shuttlePanel;
-            left = 5 + 30 * (j - 33);
-            tag = j;
-        } else if (j <= 47) {
-            tag = j;
-        } else {
-            tag = j == 48 ? 100 : 255;
-        }
-        auto* b = new TColorButton(parent);
-        b->setObjectName(QStringLiteral("ColorButton") + QString::number(j));
-        b->setTag(tag);
-        b->setGeometry(left, 25, 20, 20);
-        b->setFocusPolicy(Qt::NoFocus);
-        if (j >= 40 || (j >= 25 && j <= 32) || j <= 2 || j == 24)
-            b->hide();
-        m_colorButtons[size_t(j)] = b;
-        connect(b, &QPushButton::pressed, this, [this, b] { colorButtonPressed(b); });
-        connect(b, &TColorButton::OnDblClick, this, [this, b] { colorButtonDblClicked(b); });
-    }
 }
 
 // ---------------------------------------------------------------- colours
 
 void TMainfrm::paintColorButton(TColorButton* b)
 {
-    const QColor c = QColor::fromRgb(m_ctx->Palette().GetRgb(b->Tag() & 255));
-    b->setBackColor(c);
-    const double lum = 0.3 * c.red() + 0.59 * c.green() + 0.11 * c.blue();
-    b->setTextShadow(std::nearbyint(lum) <= 128 ? QColor(Qt::white) : QColor(Qt::black));
-    b->setForeColor(std::nearbyint(lum) <= 128 ? QColor(Qt::black) : QColor(Qt::white));
-    b->setToolTip(m_ctx->Document().IndexNames[size_t(b->Tag() & 255)]);
+    m_colorBar->PaintButton(b);
 }
 
 void TMainfrm::refreshColorButtons()
 {
-    for (TColorButton* b : m_colorButtons)
-        if (b)
-            paintColorButton(b);
+    m_colorBar->RefreshButtons();
     for (TColorButton* b : m_floatButtons)
         if (b)
             paintColorButton(b);
-    if (m_writeColor)
-        paintColorButton(m_writeColor);
-    if (m_groundColor) {
-        m_groundColor->setTag(m_ctx->Document().Index1F);
-        paintColorButton(m_groundColor);
-    }
+    paintColorButton(m_toolBox->WriteColor());
 }
 
 void TMainfrm::applyMachineTypeToButtons()
 {
-    const PatternDocument& doc = m_ctx->Document();
-    m_colorButtons[3]->setTag(doc.IndexTuck);
-    m_colorButtons[4]->setTag(doc.Index1F);
-    m_colorButtons[5]->setTag(doc.IndexR1);
-    const bool six = doc.MachineType == 6;
-    for (int j = 21; j <= 23; ++j)
-        m_colorButtons[size_t(j)]->setVisible(!six);
-    m_feederPanels[5]->setVisible(!six && m_feederPanels[0]->isVisible());
-    m_shell->Settings().MachineType = doc.MachineType;
+    m_colorBar->ApplyMachineType();
+    m_shell->Settings().MachineType = m_ctx->Document().MachineType;
     refreshColorButtons();
-    // Blend and main-shuttle buttons show when their colour is defined.
-    for (int k = 0; k < 8; ++k) {
-        bool used = false;
-        for (uint8_t byte : doc.BlendColorCodes[size_t(k)])
-            used = used || byte != 0;
-        m_colorButtons[size_t(25 + k)]->setVisible(used);
-    }
 }
 
 void TMainfrm::colorButtonPressed(TColorButton* b)
@@ -776,7 +514,7 @@ void TMainfrm::colorButtonDblClicked(TColorButton* b)
             return;
         m_ctx->Palette().SetRgb(index, c->rgb());
         if (index <= 20)
-            m_ctx->Document().FeederColors[size_t(index)] = c->rgb();
+            m_ctx->Document().SetFeederColor(index, c->rgb());
         m_ctx->SetDrawingColor(index);
     } else if (index >= 24 && index <= 31) {
         m_ctx->SetDrawingColor(index);
@@ -789,30 +527,7 @@ void TMainfrm::colorButtonDblClicked(TColorButton* b)
 
 void TMainfrm::showColourPanelsFor(int layer)
 {
-    const bool colours = layer == LayerColors;
-    const bool six = m_ctx->Document().MachineType == 6;
-    for (size_t f = 0; f < m_feederPanels.size(); ++f)
-        m_feederPanels[f]->setVisible(colours && !(six && f == 5));
-    m_tuckPanel->setVisible(colours);
-    m_blendPanel->setVisible(colours);
-    m_shuttlePanel->setVisible(layer == LayerMainShuttle);
-    m_layerColorPanel->setVisible(layer != LayerMainShuttle);
-    m_groundColor->setVisible(colours);
-    m_colorButtons[0]->setVisible(layer == LayerElastic);
-    m_colorButtons[1]->setVisible(layer == LayerOverlap);
-    m_colorButtons[2]->setVisible(layer == LayerTerry);
-    m_colorButtons[24]->setVisible(layer == LayerHeel);
-    const bool en = m_shell->English();
-    QString label = QStringLiteral("1F");
-    if (layer == LayerElastic)
-        label = en ? QStringLiteral("Elastic") : QStringLiteral("橡筋");
-    else if (layer == LayerOverlap)
-        label = en ? QStringLiteral("Overlap") : QStringLiteral("重色");
-    else if (layer == LayerTerry)
-        label = en ? QStringLiteral("Terry") : QStringLiteral("拉毛");
-    else if (layer == LayerHeel)
-        label = en ? QStringLiteral("Heel") : QStringLiteral("后跟");
-    m_layerLabel->setText(label);
+    m_colorBar->ShowPanelsFor(layer);
 }
 
 void TMainfrm::layerButtonClicked(int tag)
@@ -829,18 +544,19 @@ void TMainfrm::layerButtonClicked(int tag)
 void TMainfrm::syncLayerWidgets()
 {
     const LayerBoxes& boxes = m_shell->Layers().Boxes();
-    for (size_t i = 0; i < m_layerBoxes.size(); ++i) {
-        QSignalBlocker block(m_layerBoxes[i]);
-        m_layerBoxes[i]->setChecked(boxes.checked[i]);
-        m_layerBoxes[i]->setEnabled(boxes.enabled[i] && !(i == BoxOverlap && !m_showOverlap->isChecked()));
+    for (int i = 0; i < LayerPanel::BoxCount; ++i) {
+        QCheckBox* box = m_layerPanel->Box(i);
+        QSignalBlocker block(box);
+        box->setChecked(boxes.checked[size_t(i)]);
+        box->setEnabled(boxes.enabled[size_t(i)] && !(i == BoxOverlap && !m_showOverlap->isChecked()));
     }
     {
-        QSignalBlocker block(m_allBox);
-        m_allBox->setChecked(boxes.all);
+        QSignalBlocker block(m_layerPanel->AllBox());
+        m_layerPanel->AllBox()->setChecked(boxes.all);
     }
-    const int pressed = layerButtonOfLayer(m_ctx->Document().EditLayer);
-    for (size_t i = 0; i < m_layerButtons.size(); ++i)
-        m_layerButtons[i]->setBackColor(int(i) == pressed && m_ctx->Document().DocumentOpen ? QColor(192, 192, 192)
+    const int pressed = LayerPanel::ButtonOfLayer(m_ctx->Document().EditLayer);
+    for (int i = 0; i < LayerPanel::ButtonCount; ++i)
+        m_layerPanel->Button(i)->setBackColor(i == pressed && m_ctx->Document().DocumentOpen ? QColor(192, 192, 192)
                                                                                              : QColor(Qt::white));
     showColourPanelsFor(m_ctx->Document().EditLayer);
     m_view->SetNeedRender(true);
@@ -849,9 +565,9 @@ void TMainfrm::syncLayerWidgets()
 
 void TMainfrm::showLayerButtons()
 {
-    m_layerButtons[2]->setVisible(m_showOverlap->isChecked());
-    m_layerButtons[4]->setVisible(m_showHeel->isChecked());
-    m_layerButtons[5]->setVisible(m_showShuttle->isChecked());
+    m_layerPanel->Button(2)->setVisible(m_showOverlap->isChecked());
+    m_layerPanel->Button(4)->setVisible(m_showHeel->isChecked());
+    m_layerPanel->Button(5)->setVisible(m_showShuttle->isChecked());
     m_shell->Settings().Csshow = m_showOverlap->isChecked();
     m_shell->Settings().Hgshow = m_showHeel->isChecked();
     m_shell->Settings().Zsshow = m_showShuttle->isChecked();
@@ -877,18 +593,12 @@ void TMainfrm::UpdateCaption()
 
 void TMainfrm::setStatus(int panel, const QString& text)
 {
-    if (panel >= 0 && panel < 5)
-        m_statusPanels[size_t(panel)]->setText(text);
+    m_status->SetText(panel, text);
 }
 
 void TMainfrm::updateSelectDependentControls()
 {
-    auto* select = findChild<QAbstractButton*>(QStringLiteral("TBSelect"));
-    const bool selecting = select && select->isChecked();
-    m_lineWidth->setVisible(!selecting);
-    m_fill->setVisible(!selecting);
-    if (auto* l = findChild<QLabel*>(QStringLiteral("Label5")))
-        l->setVisible(!selecting);
+    m_toolBox->UpdateSelectDependentControls();
 }
 
 void TMainfrm::documentLoaded()
@@ -958,7 +668,7 @@ void TMainfrm::escapePressed()
     m_shell->CancelTool();
     m_ctx->Tools().SetCurrentTool(ToolNone);
     selectHandTool();
-    m_view->SetCanvasCursor(0);
+    m_view->SetCanvasCursor(crArrow);
     m_view->update();
 }
 
@@ -973,8 +683,7 @@ void TMainfrm::selectHandTool()
         if (auto* hand = findChild<QAbstractButton*>(QStringLiteral("TBMove")))
             hand->setChecked(true);
     }
-    m_rowDirection->hide();
-    m_singleLayer->hide();
+    m_toolBox->ShowRowToolOptions(false);
     updateSelectDependentControls();
 }
 
@@ -985,6 +694,11 @@ void TMainfrm::setUndoActions(bool canUndo, bool canRedo)
     m_acRedo->setEnabled(canRedo);
     findChild<QAction*>(QStringLiteral("TBUndo"))->setEnabled(canUndo);
     findChild<QAction*>(QStringLiteral("TBRedu"))->setEnabled(canRedo);
+}
+
+TColorButton* TMainfrm::ColorButton(int j) const
+{
+    return m_colorBar->Button(j);
 }
 
 bool TMainfrm::OpenFromCommandLine(const QString& path)

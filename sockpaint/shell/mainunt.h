@@ -1,8 +1,10 @@
 #pragma once
 // The pattern editor's main window: menus and tool bars, the tool box and
-// layer panel on the left, the zoomed canvas in the middle, the colour bar at
-// the bottom, the overview on the right and the five-panel status bar.
-#include "ShellCommands.h"
+// layer panel on the left (ToolBoxPanel, LayerPanel), the zoomed canvas in the
+// middle, the colour bar at the bottom (ColorBar), the overview on the right
+// and the five-panel status bar (StatusPanels). The window wires the panels
+// to the shell's commands and follows the shell's and the document's signals.
+#include "sockpaint/app/ShellCommands.h"
 
 #include "common/widgets/QtPrompts.h"
 
@@ -12,7 +14,11 @@
 #include <memory>
 
 class PaintContext;
+class ColorBar;
 class TColorButton;
+class LayerPanel;
+class StatusPanels;
+class ToolBoxPanel;
 class TZoomScrollBox;
 class TZoomImage;
 class TOverviewPane;
@@ -43,7 +49,7 @@ public:
     PaintShell& Shell() { return *m_shell; }
     TZoomImage* ZoomImage() const { return m_view; }
     TZoomScrollBox* ScrollBox() const { return m_box; }
-    TColorButton* ColorButton(int j) const { return m_colorButtons[size_t(j)]; }
+    TColorButton* ColorButton(int j) const;
 
     // Opens a pattern given on the command line.
     bool OpenFromCommandLine(const QString& path);
@@ -64,13 +70,8 @@ private:
     void buildActions();
     void buildMenus();
     void buildToolBars();
-    QWidget* buildToolBox();
-    QWidget* buildLayerPanel();
-    QWidget* buildColorBar();
-    void buildStatusBar();
     void buildColorDock();
     void loadCursors();
-    void createColorButtons();
     void applyMachineTypeToButtons();
     void refreshColorButtons();
     void paintColorButton(TColorButton* b);
@@ -105,27 +106,12 @@ private:
     QDockWidget* m_rightDock = nullptr;
     QDockWidget* m_colorDock = nullptr;
     QComboBox* m_zoomCombo = nullptr;
-    QComboBox* m_lineWidth = nullptr;
     QComboBox* m_recentCombo = nullptr;
-    QCheckBox* m_fill = nullptr;
-    QComboBox* m_rowDirection = nullptr;
-    QCheckBox* m_singleLayer = nullptr;
-    TColorButton* m_writeColor = nullptr;
-    QLabel* m_writeColorName = nullptr;
-    QButtonGroup* m_toolGroup = nullptr;
-    std::array<TColorButton*, 6> m_layerButtons{};   // ts, xj, cs, lm, hg, zs
-    std::array<QCheckBox*, 4> m_layerBoxes{};        // ts, xj, cs, lm
-    QCheckBox* m_allBox = nullptr;
-    TColorButton* m_groundColor = nullptr;
-    QLabel* m_layerLabel = nullptr;
-    std::array<TColorButton*, 50> m_colorButtons{};
+    ToolBoxPanel* m_toolBox = nullptr;
+    LayerPanel* m_layerPanel = nullptr;
+    ColorBar* m_colorBar = nullptr;
+    std::unique_ptr<StatusPanels> m_status;
     std::array<TColorButton*, 16> m_floatButtons{};
-    std::array<QWidget*, 6> m_feederPanels{};
-    QWidget* m_tuckPanel = nullptr;
-    QWidget* m_layerColorPanel = nullptr;
-    QWidget* m_blendPanel = nullptr;
-    QWidget* m_shuttlePanel = nullptr;
-    std::array<QLabel*, 5> m_statusPanels{};
     QActionGroup* m_gridColorGroup = nullptr;
     QAction* m_acUndo = nullptr;
     QAction* m_acRedo = nullptr;

@@ -1,6 +1,7 @@
 #include "untParaSet.h"
 
 #include "common/Prompts.h"
+#include "sockpaint/document/PaintMessages.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -132,7 +133,7 @@ void TParaSet::tryAccept()
 {
     const QString err = validate(values());
     if (!err.isEmpty()) {
-        m_prompts.message(QStringLiteral("错误"), err, Prompts::Icon::Error);
+        m_prompts.message(PaintText(PaintMsg::CaptionError, false), err, Prompts::Icon::Error);
         return;
     }
     accept();

@@ -1,7 +1,7 @@
 #pragma once
 // Settings dialog: pattern size (resizes the open pattern), selection-frame
 // colour index, automatic scaling, the pattern folder, autosave and grid.
-#include "ShellSettings.h"
+#include "sockpaint/app/ShellSettings.h"
 
 #include <QDialog>
 

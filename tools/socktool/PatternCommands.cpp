@@ -137,13 +137,11 @@ int patternNew(const QStringList& args)
     if (!isPatternName(out))
         return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
     Context c;
-    c.doc.MachineType = machine;
-    c.doc.SetMachineIndices(machine);
+    c.doc.UseMachineModel(machine);
     c.doc.BuildIndexNames();
     c.doc.ClearHeaderData();
     c.doc.ApplyFixedColors(c.config);
-    c.doc.PatternWidth = w;
-    c.doc.PatternHeight = h;
+    c.doc.SetPatternSize(w, h);
     c.doc.CreateBlankDocument();
     const int status = c.save(out);
     if (status == ExitOk)
@@ -191,7 +189,7 @@ int patternExport(const QStringList& args)
     QString why;
     if (!c.open(o.positional.at(0), &why))
         return error(QStringLiteral("%1: %2").arg(o.positional.at(0), why));
-    c.doc.EditLayer = layer;
+    c.doc.SetEditLayer(layer);
     c.doc.RenderLayer();
     const QString out = o.positional.at(1);
     if (!ExportCanvas(c.doc, out, &why))
@@ -237,8 +235,7 @@ int patternLoad(const QStringList& args)
     c.tool.yes = o.has("--yes");
     if (json.object().value(QStringLiteral("machineType")).toInt() == 6) {
         // Default colours of a 6F machine for whatever the JSON leaves out.
-        c.doc.MachineType = 6;
-        c.doc.SetMachineIndices(6);
+        c.doc.UseMachineModel(6);
         c.doc.ApplyFixedColors(c.config);
     }
     PatternData data = c.doc;
@@ -251,7 +248,7 @@ int patternLoad(const QStringList& args)
     for (int i = 0; i < 8; ++i)
         c.palette.SetRgb(24 + i, c.doc.BlendColors[size_t(i)]);
     c.palette.EndUpdate();
-    c.doc.PatternFileJustRead = true;
+    c.doc.SetPatternFileJustRead(true);
     c.doc.ApplyFixedColors(c.config);
     c.doc.CreateBlankDocument();
     const int status = c.save(out);

@@ -10,7 +10,6 @@ class TShapeTool : public TAbstractTool {
 public:
     TShapeTool(PaintContext& ctx, int id, int boundsMode, bool leftOnly)
         : TAbstractTool(ctx, id, boundsMode), m_leftOnly(leftOnly) {}
-    void KeyDown(int&) override {}
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -103,32 +102,22 @@ public:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Cancel() override;
-    void Commit() override {}
-    QPoint GetSize() const override { return {0, 0}; }
 };
 
 // Eraser: like the pencil, but pixels get the colour beneath the edited layer.
 class TclearTool : public TAbstractTool {
 public:
     TclearTool(PaintContext& ctx, int id) : TAbstractTool(ctx, id, 1) {}
-    void KeyDown(int&) override {}
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Cancel() override;
-    void Commit() override {}
-    QPoint GetSize() const override { return {0, 0}; }
 };
 
 // Rows and columns: left press inserts, right press deletes, RowToolCount times.
 class TAddTool : public TAbstractTool {
 public:
     TAddTool(PaintContext& ctx, int id) : TAbstractTool(ctx, id, 1) {}
-    void KeyDown(int&) override {}
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    void MouseMove(TShiftState, int, int) override {}
-    void MouseUp(TMouseButton, TShiftState, int, int) override {}
     void Cancel() override { Points->ClearPoints(); }
-    void Commit() override {}
-    QPoint GetSize() const override { return {0, 0}; }
 };

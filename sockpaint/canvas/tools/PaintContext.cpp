@@ -5,10 +5,10 @@
 #include "sockpaint/canvas/GraphOperation.h"
 #include "sockpaint/canvas/untGraphicPaint.h"
 #include "sockpaint/canvas/untundoman.h"
+#include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PaletteMan.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/document/untColorMan.h"
-#include "untToolClass.h"
 
 #include <algorithm>
 
@@ -26,7 +26,6 @@ PaintContext::PaintContext(Prompts* prompts, const QString& undoBase, QObject* p
     if (!undoBase.isEmpty())
         m_undo->SetUndoFolder(undoBase);
     m_undo->ClearHistory();
-    m_tools = std::make_unique<TToolManager>(*this);
     BindCanvas();
 }
 
@@ -34,6 +33,11 @@ PaintContext::~PaintContext()
 {
     // Tools refer to the context while they are destroyed.
     m_tools.reset();
+}
+
+void PaintContext::InstallTools(ToolManagerPtr tools)
+{
+    m_tools = std::move(tools);
 }
 
 void PaintContext::BindCanvas()
@@ -94,7 +98,8 @@ bool PaintContext::RequireDocument()
     if (DocumentOpen())
         return true;
     if (m_prompts)
-        m_prompts->message(Text("提示", "Information"), Text("请先打开文件或新建花型！", "Prease open or create a new file"),
+        m_prompts->message(PaintText(PaintMsg::CaptionInformation, EnglishInterface()),
+                           PaintText(PaintMsg::OpenOrCreateFirst, EnglishInterface()),
                            Prompts::Icon::Information);
     return false;
 }
@@ -102,15 +107,12 @@ bool PaintContext::RequireDocument()
 void PaintContext::ShowError(const QString& text)
 {
     if (m_prompts)
-        m_prompts->message(Text("错误", "Error"), text, Prompts::Icon::Error);
+        m_prompts->message(PaintText(PaintMsg::CaptionError, EnglishInterface()), text, Prompts::Icon::Error);
 }
 
 void PaintContext::MarkModified()
 {
-    if (!m_document->DocumentModified) {
-        m_document->DocumentModified = true;
-        emit documentModified();
-    }
+    m_document->MarkModified();
 }
 
 void PaintContext::SaveUndoState()

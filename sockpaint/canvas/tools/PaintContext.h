@@ -2,7 +2,9 @@
 // Everything one running pattern editor shares: the document, its palette
 // and colour sets, the raster primitives, the image operations, the undo
 // history, the tools and the editing settings of the tool panel. The shell
-// creates one at start-up; every test builds a fresh one.
+// creates one at start-up with MakePaintContext (ToolTable.h), which also
+// installs the tools; every test builds a fresh one the same way. The context
+// itself knows no tool: the tools depend on it, not the other way round.
 #include <QColor>
 #include <QObject>
 #include <QPoint>
@@ -19,6 +21,13 @@ class TUndoManager;
 class TToolManager;
 class ToolView;
 class Prompts;
+
+// Deletes the tool registry where its type is complete (untToolClass.cpp), so
+// this unit does not include the tool framework.
+struct ToolManagerDeleter {
+    void operator()(TToolManager* tools) const;
+};
+using ToolManagerPtr = std::unique_ptr<TToolManager, ToolManagerDeleter>;
 
 // What a press on the canvas does before it reaches the current tool.
 enum TCanvasMode {
@@ -43,7 +52,9 @@ public:
     TGraphicPaint& Paint() { return *m_paint; }
     TGraphOperation& Operations() { return *m_operations; }
     TUndoManager& Undo() { return *m_undo; }
+    // The tool registry; installed once by MakePaintContext.
     TToolManager& Tools() { return *m_tools; }
+    void InstallTools(ToolManagerPtr tools);
     Prompts& Ask() { return *m_prompts; }
     void SetPrompts(Prompts* p) { m_prompts = p; }
 
@@ -91,6 +102,7 @@ public:
     void SyncPreview();
     // Cells changed in the canvas: refresh them in the view.
     void CellsChanged(const QRect& cells);
+    // The document's own MarkModified (its modifiedChanged tells the windows).
     void MarkModified();
 
 signals:
@@ -103,21 +115,22 @@ signals:
     void undoStateChanged(bool canUndo, bool canRedo);
     // An undo or redo restored another edited layer: press its layer button.
     void layerButtonRequested(int layer);
-    // The document became modified by an edit on the canvas.
-    void documentModified();
     // Row tool: the shell shows the direction box and "单层" check box.
     void rowToolShown(bool shown);
 
 private:
     Prompts* m_prompts;
     ToolView* m_view = nullptr;
-    std::unique_ptr<PatternDocument> m_document;
+    // Declared in dependency order, so members are destroyed in reverse: the
+    // palette and colour sets outlive the document that listens to them, the
+    // document outlives everything drawn on its canvas.
     std::unique_ptr<TPaletteManager> m_palette;
     std::unique_ptr<TColorManager> m_colors;
+    std::unique_ptr<PatternDocument> m_document;
     std::unique_ptr<TGraphicPaint> m_paint;
     std::unique_ptr<TGraphOperation> m_operations;
     std::unique_ptr<TUndoManager> m_undo;
-    std::unique_ptr<TToolManager> m_tools;
+    ToolManagerPtr m_tools;
     int m_drawingColor = 0;
     int m_lineWidth = 1;
     bool m_filled = false;

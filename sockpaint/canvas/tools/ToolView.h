@@ -29,8 +29,8 @@ public:
     // The dotted frame between the two points of the current tool.
     virtual void SetShowSelectionFrame(bool show) = 0;
 
-    // Canvas cursor by the tool command's tag (see ToolCommands.h).
-    virtual void SetCanvasCursor(int tag) = 0;
+    // Canvas cursor (CanvasCursorId in ToolTable.h).
+    virtual void SetCanvasCursor(int cursor) = 0;
     // Put the mouse pointer on a cell (the pencil's keyboard moves).
     virtual void MovePointerToCell(const QPoint& cell) = 0;
 };

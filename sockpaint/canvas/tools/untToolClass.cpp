@@ -1,6 +1,5 @@
 #include "untToolClass.h"
 
-#include "DrawTools.h"
 #include "PaintContext.h"
 #include "ToolView.h"
 #include "sockpaint/canvas/PointList.h"
@@ -68,29 +67,14 @@ void TAbstractTool::ShowToolHandles()
 
 // ---------------------------------------------------------------------------
 
-TToolManager::TToolManager(PaintContext& c) : ctx(c)
-{
-    // Registration order fixes the ids the commands use.
-    RegisterTool(std::make_unique<TNoneTool>(ctx, ToolSelect));
-    RegisterTool(std::make_unique<TNoneTool>(ctx, ToolNone));
-    RegisterTool(std::make_unique<TDrawLineTool>(ctx, ToolLine));
-    RegisterTool(std::make_unique<TDrawRectTool>(ctx, ToolRect));
-    RegisterTool(std::make_unique<TDrawCircleTool>(ctx, ToolCircle));
-    RegisterTool(std::make_unique<TDrawBezierTool>(ctx, ToolBezier));
-    RegisterTool(std::make_unique<TNoneTool>(ctx, ToolBSpline));
-    RegisterTool(std::make_unique<TDrawEclipseTool>(ctx, ToolEllipse));
-    RegisterTool(std::make_unique<TNoneTool>(ctx, ToolCurve));
-    RegisterTool(std::make_unique<TDrawPolygonTool>(ctx, ToolPolygon));
-    RegisterTool(std::make_unique<TDotTool>(ctx, ToolDot));
-    RegisterTool(std::make_unique<TNoneTool>(ctx, ToolText));
-    RegisterTool(std::make_unique<TNoneTool>(ctx, ToolWeave));
-    RegisterTool(std::make_unique<THorVerLineTool>(ctx, ToolHorVerLine));
-    RegisterTool(std::make_unique<TclearTool>(ctx, ToolClear));
-    RegisterTool(std::make_unique<TAddTool>(ctx, ToolAdd));
-    SetDefaultTool();
-}
+TToolManager::TToolManager(PaintContext& c) : ctx(c) {}
 
 TToolManager::~TToolManager() = default;
+
+void ToolManagerDeleter::operator()(TToolManager* tools) const
+{
+    delete tools;
+}
 
 void TToolManager::RegisterTool(std::unique_ptr<TAbstractTool> tool)
 {

@@ -1,7 +1,9 @@
 #pragma once
-// The drawing tools and their registry. Every press, move, release and key on
+// The tool base class and the registry. Every press, move, release and key on
 // the canvas goes to the current tool of the TToolManager; each tool turns
-// them into changes of the canvas bitmap through the image operations.
+// them into changes of the canvas bitmap through the image operations. The
+// registry knows no tool but the empty one: the tool table (ToolTable.h)
+// makes the tools and fills it.
 #include <QPoint>
 #include <QString>
 #include <QRect>
@@ -32,6 +34,7 @@ enum ToolId {
     ToolClear = 15,
     ToolAdd = 16,
 };
+constexpr int ToolIdCount = 16;
 
 enum class TMouseButton { Left, Right, Middle };
 
@@ -76,17 +79,18 @@ public:
     TAbstractTool(const TAbstractTool&) = delete;
     TAbstractTool& operator=(const TAbstractTool&) = delete;
 
+    // Every event has a no-op default: a tool overrides only what it does.
     virtual void Notify() {}
-    virtual void KeyDown(int& key) = 0;
-    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y) = 0;
-    virtual void MouseMove(TShiftState shift, int x, int y) = 0;
-    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y) = 0;
+    virtual void KeyDown(int& key) { (void)key; }
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y) { (void)button, (void)shift, (void)x, (void)y; }
+    virtual void MouseMove(TShiftState shift, int x, int y) { (void)shift, (void)x, (void)y; }
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y) { (void)button, (void)shift, (void)x, (void)y; }
     // Abandon the unfinished shape: remove its preview, clear the points.
-    virtual void Cancel() = 0;
+    virtual void Cancel() {}
     // Draw the unfinished shape into the canvas bitmap and clear the points.
-    virtual void Commit() = 0;
+    virtual void Commit() {}
     // Extent of the shape in cells (status panel 1).
-    virtual QPoint GetSize() const = 0;
+    virtual QPoint GetSize() const { return {0, 0}; }
     // Text of status panel 1 for this tool ("w × h").
     QString SizeText() const;
 
@@ -112,18 +116,11 @@ protected:
 class TNoneTool : public TAbstractTool {
 public:
     TNoneTool(PaintContext& ctx, int id) : TAbstractTool(ctx, id, 1) {}
-    void KeyDown(int&) override {}
-    void MouseDown(TMouseButton, TShiftState, int, int) override {}
-    void MouseMove(TShiftState, int, int) override {}
-    void MouseUp(TMouseButton, TShiftState, int, int) override {}
-    void Cancel() override {}
-    void Commit() override {}
-    QPoint GetSize() const override { return {0, 0}; }
 };
 
 class TToolManager {
 public:
-    // Registers the 16 tools in their order and makes the empty tool current.
+    // Empty until the tool table registers the tools (RegisterPaintTools).
     explicit TToolManager(PaintContext& ctx);
     ~TToolManager();
 
@@ -133,6 +130,7 @@ public:
     void ReplaceTool(std::unique_ptr<TAbstractTool> tool);
     // Throws std::logic_error "Wrong ToolID %d" for an unknown id.
     TAbstractTool& FindTool(int id) const;
+    // Makes the empty tool (ToolNone) current.
     void SetDefaultTool();
     // Leaves the current tool (cancelling its shape) unless it is already
     // current; nothing while ToolSwitchLocked.

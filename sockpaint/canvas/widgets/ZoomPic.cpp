@@ -463,9 +463,8 @@ void TZoomImage::LoadCursors(const QString& folder)
     }
 }
 
-void TZoomImage::SetCanvasCursor(int tag)
+void TZoomImage::SetCanvasCursor(int id)
 {
-    const int id = CursorForTag(tag);
     if (id == -1)
         return;
     if (id == 0)
@@ -734,7 +733,7 @@ void TZoomImage::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         m_leftHeld = false;
         if (m_ctx && m_ctx->CanvasMode == cmHand)
-            SetCanvasCursor(2);
+            SetCanvasCursor(crPointingHand);
     }
     if (!m_ctx || !m_ctx->DocumentOpen())
         return;

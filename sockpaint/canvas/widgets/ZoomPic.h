@@ -73,7 +73,7 @@ public:
     void SetHandles(const QVector<QPoint>& cells, bool show) override;
     void SetPreviewCells(const QVector<QPoint>& cells) override;
     void SetShowSelectionFrame(bool show) override;
-    void SetCanvasCursor(int tag) override;
+    void SetCanvasCursor(int cursor) override;
     void MovePointerToCell(const QPoint& cell) override;
 
     // Cursors by id (1..11), loaded from the cursor folder by the shell.

@@ -1,4 +1,4 @@
-// Save checks, their messages and order, and the copy to a removable drive.
+// Save checks, their messages and order.
 #include "DocTestSupport.h"
 
 #include "sockpaint/document/PaintMessages.h"
@@ -206,61 +206,6 @@ TEST(SaveChecks, RowCheckAnswerDecidesTheSave)
         EXPECT_EQ(readFile(file) == "old", answer == Prompts::Answer::No);
         EXPECT_TRUE(e.doc.DocumentModified);   // the caller clears it
     }
-}
-
-TEST(RemovableDrive, ProposedNameIsTheFileNameWithoutExtension)
-{
-    EXPECT_EQ(ProposedRemovableName(QStringLiteral("C:\\data\\sock12.cdf"), QStringLiteral("/media/usb")),
-              QStringLiteral("/media/usb/sock12"));
-    EXPECT_EQ(ProposedRemovableName(QStringLiteral("/home/a/very/deep/folder/structure/with/many/levels/and/more/"
-                                                   "levels/sock-pattern-with-a-long-name.hly"),
-                                    QStringLiteral("/media/usb/")),
-              QStringLiteral("/media/usb/sock-pattern-with-a-long-name"));
-    EXPECT_EQ(ProposedRemovableName(QString(), QStringLiteral("/media/usb/")), QStringLiteral("/media/usb/"));
-}
-
-TEST(RemovableDrive, NoDriveGivesItsMessage)
-{
-    DocEnv e;
-    e.blank(4, 4);
-    EXPECT_FALSE(SaveToRemovableDrive(e.doc, e.prompts, {}));
-    ASSERT_EQ(e.scripted.calls.size(), 1u);
-    EXPECT_EQ(e.scripted.calls[0].text, QStringLiteral("未找到可移动硬盘,请确认是否连接好再重新传输!"));
-    EXPECT_EQ(e.scripted.calls[0].icon, Prompts::Icon::Error);
-
-    QTemporaryDir fakeSys;
-    QDir(fakeSys.path()).mkpath(QStringLiteral("zzfake0"));
-    writeFile(fakeSys.filePath(QStringLiteral("zzfake0/removable")), "1\n");
-    EXPECT_TRUE(RemovableDriveRoots(fakeSys.path()).isEmpty());   // no mounted volume of that device
-}
-
-TEST(RemovableDrive, CopyWritesHlyAndAsksBeforeReplacing)
-{
-    DocEnv e;
-    e.blank(4, 4);
-    e.doc.CurrentFileName = QStringLiteral("/somewhere/sock12.cdf");
-    e.doc.DocumentModified = true;
-    QTemporaryDir drive;
-    const QString proposed = drive.filePath(QStringLiteral("sock12"));
-    e.scripted.push(proposed);
-    ASSERT_TRUE(SaveToRemovableDrive(e.doc, e.prompts, {drive.path()}));
-    EXPECT_TRUE(QFileInfo::exists(proposed + QStringLiteral(".hly")));
-    EXPECT_FALSE(e.doc.DocumentModified);
-    EXPECT_EQ(e.doc.CurrentFileName, QStringLiteral("/somewhere/sock12.cdf"));
-    ASSERT_EQ(e.scripted.calls.size(), 2u);
-    EXPECT_EQ(e.scripted.calls[0].kind, QStringLiteral("save"));
-    EXPECT_EQ(e.scripted.calls[0].text, QStringLiteral("Hly File (*.hly)|") + proposed);
-    EXPECT_EQ(e.scripted.calls[1].text, QStringLiteral("该花型文件已保存到移动硬盘!"));
-
-    // The same name again: the question names the .hly file; No keeps it.
-    e.scripted.clear();
-    e.doc.DocumentModified = true;
-    e.scripted.push(proposed);
-    e.scripted.push(Prompts::Answer::No);
-    EXPECT_FALSE(SaveToRemovableDrive(e.doc, e.prompts, {drive.path()}));
-    ASSERT_EQ(e.scripted.calls.size(), 2u);
-    EXPECT_EQ(e.scripted.calls[1].text, proposed + QStringLiteral(".hly文件已存在，是否替换"));
-    EXPECT_TRUE(e.doc.DocumentModified);
 }
 
 TEST(Messages, BothLanguagesComeFromOneTable)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 uint8_t& A(DocEnv& e, int x, int y) { return e.doc.StitchPlane[size_t(y)][size_t(x)]; }
 uint8_t& B(DocEnv& e, int x, int y) { return e.doc.ShuttlePlane[size_t(y)][size_t(x)]; }
@@ -262,7 +264,7 @@ TEST(PaletteManager, EveryChangeNotifiesExactlyOnce)
 {
     TPaletteManager pal;
     int calls = 0;
-    const int id = pal.AddOnChange([&](TPaletteManager&) { ++calls; });
+    const auto connection = QObject::connect(&pal, &TPaletteManager::changed, [&] { ++calls; });
     pal.SetColor(5, TPaletteManager::Pack(1, 2, 3));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(pal.GetColor(5), 0x030201u);
@@ -275,7 +277,7 @@ TEST(PaletteManager, EveryChangeNotifiesExactlyOnce)
     pal.SetRgb(2, 9, 9, 9);
     pal.EndUpdate();
     EXPECT_EQ(calls, 3);
-    pal.RemoveOnChange(id);
+    QObject::disconnect(connection);
     pal.SetRgb(1, 0, 0, 0);
     EXPECT_EQ(calls, 3);
 }
@@ -339,7 +341,7 @@ TEST(FixedColors, DefaultsWithoutAColorSectionAndConfigValuesOn7FOnly)
 
     e.config.loadFromText(QStringLiteral("[Color]\nRed0=1\nGreen0=2\nBlue0=3\nRed15=9\nGreen15=9\nBlue15=9\n"));
     int calls = 0;
-    e.palette.AddOnChange([&](TPaletteManager&) { ++calls; });
+    QObject::connect(&e.palette, &TPaletteManager::changed, [&] { ++calls; });
     e.doc.ApplyFixedColors(e.config);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(e.palette.GetRgb(0), qRgb(1, 2, 3));
@@ -441,14 +443,46 @@ TEST(PatternDocument, RebuildHooksRunAroundARenderedCanvas)
     DocEnv e;
     int before = 0;
     std::vector<int> seen;
-    e.doc.OnBeforeRebuild = [&](PatternDocument&) { ++before; };
-    e.doc.OnDocumentRebuilt = [&](PatternDocument& d) {
+    QObject::connect(&e.doc, &PatternDocument::aboutToRebuild, [&] { ++before; });
+    QObject::connect(&e.doc, &PatternDocument::rebuilt, [&] {
+        const PatternDocument& d = e.doc;
         seen = {d.CanvasLine(0)[0], d.CanvasLine(0)[d.PatternWidth], d.ShownLayer, d.DocumentOpen};
-    };
-    e.doc.PatternWidth = 8;
-    e.doc.PatternHeight = 2;
+    });
+    e.doc.SetPatternSize(8, 2);
     e.doc.ApplyFixedColors(e.config);
     e.doc.CreateBlankDocument();
     EXPECT_EQ(before, 1);
     EXPECT_EQ(seen, (std::vector<int>{18, 100, 0, 1}));
+}
+
+TEST(PatternDocument, ModifiedFlagChangesInOnePlaceAndTellsOnlyOnChange)
+{
+    DocEnv e;
+    std::vector<bool> told;
+    {
+        QObject subscriber;
+        QObject::connect(&e.doc, &PatternDocument::modifiedChanged, &subscriber, [&](bool m) { told.push_back(m); });
+        e.doc.MarkModified();
+        e.doc.MarkModified();
+        e.doc.SetModified(false);
+        EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    }
+    // The subscription ended with its subscriber.
+    e.doc.MarkModified();
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_TRUE(e.doc.DocumentModified);
+}
+
+TEST(PatternDocument, DocumentMayOutliveOrPrecedeItsPaletteSubscription)
+{
+    // The document listens to the palette through a connection that ends
+    // with either side, so neither destruction order leaves a dangling hook.
+    auto palette = std::make_unique<TPaletteManager>();
+    TColorManager colors;
+    auto doc = std::make_unique<PatternDocument>(*palette, colors);
+    doc.reset();
+    palette->SetRgb(3, 1, 2, 3);   // no listener left behind
+    auto doc2 = std::make_unique<PatternDocument>(*palette, colors);
+    palette.reset();
+    SUCCEED();
 }

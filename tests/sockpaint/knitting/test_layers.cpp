@@ -1,4 +1,5 @@
 // Layer switching, single-layer and all-layers views, and the machine-type command.
+#include "sockpaint/canvas/tools/ToolTable.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/knitting/MachineTypeCommand.h"
@@ -14,7 +15,7 @@ class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ctx = std::make_unique<PaintContext>(&prompts);
+        ctx = MakePaintContext(&prompts);
         PatternDocument& d = doc();
         d.PatternWidth = 8;
         d.PatternHeight = 4;
@@ -175,11 +176,11 @@ TEST_F(LayerTest, MachineTypeRoundTripKeepsPatternWithout6C)
 
 TEST_F(LayerTest, MachineTypeWithoutDocumentChangesOnlyIndices)
 {
-    PaintContext fresh(&prompts);
-    ApplyMachineType(fresh, 6);
-    EXPECT_EQ(fresh.Document().MachineType, 6);
-    EXPECT_EQ(fresh.Document().IndexTuck, 16);
-    EXPECT_TRUE(fresh.Document().Canvas.isNull() || fresh.Document().Canvas.width() == 0);
+    const auto fresh = MakePaintContext(&prompts);
+    ApplyMachineType(*fresh, 6);
+    EXPECT_EQ(fresh->Document().MachineType, 6);
+    EXPECT_EQ(fresh->Document().IndexTuck, 16);
+    EXPECT_TRUE(fresh->Document().Canvas.isNull() || fresh->Document().Canvas.width() == 0);
 }
 
 }

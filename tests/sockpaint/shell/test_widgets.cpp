@@ -1,7 +1,10 @@
 // The main window and the dialogs on the offscreen platform, found by the
 // object names of their controls; the colour button's painting and events.
-#include "ShellTestSupport.h"
 
+#include "tests/sockpaint/app/AppTestSupport.h"
+
+#include "common/AppPaths.h"
+#include "common/ScriptedPrompts.h"
 #include "common/widgets/ColorButton.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
 #include "sockpaint/canvas/widgets/ZoomPic.h"
@@ -21,11 +24,22 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+void EnsureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "test_pattern_shell";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
 
 namespace {
 

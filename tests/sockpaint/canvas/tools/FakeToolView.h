@@ -14,7 +14,7 @@ public:
     bool handlesShown = false;
     QVector<QPoint> preview;
     bool selectionFrame = true;
-    int cursorTag = -100;
+    int cursor = -100;
     QVector<QPoint> pointerCells;
 
     void InvalidateCells(const QRect& cells) override { invalidated.append(cells); }
@@ -25,7 +25,7 @@ public:
     void SetHandles(const QVector<QPoint>& cells, bool show) override { handles = cells; handlesShown = show; }
     void SetPreviewCells(const QVector<QPoint>& cells) override { preview = cells; }
     void SetShowSelectionFrame(bool show) override { selectionFrame = show; }
-    void SetCanvasCursor(int tag) override { cursorTag = tag; }
+    void SetCanvasCursor(int c) override { cursor = c; }
     void MovePointerToCell(const QPoint& cell) override { pointerCells.append(cell); }
 
     // The pixel in the middle of a cell, as a press there would give.

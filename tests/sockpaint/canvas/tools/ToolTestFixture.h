@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ctx = std::make_unique<PaintContext>(&prompts, dir.path());
+        ctx = MakePaintContext(&prompts, dir.path());
         ctx->SetView(&view);
         newDocument(20, 12);
     }

@@ -1,14 +1,16 @@
 // The registry, tool switching and the tool commands' common steps.
 #include "ToolTestFixture.h"
 
+#include <set>
 #include <stdexcept>
+#include <typeinfo>
 
-TEST_F(ToolTest, RegistryHoldsTheSixteenToolsInOrderWithTheEmptyToolCurrent)
+TEST_F(ToolTest, RegistryHoldsTheSixteenToolsByIdWithTheEmptyToolCurrent)
 {
     std::vector<int> ids;
     for (const auto& t : ctx->Tools().Tools())
         ids.push_back(t->ToolId);
-    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 10, 7, 8, 9, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(ctx->Tools().CurrentToolId(), ToolNone);
     try {
         ctx->Tools().FindTool(99);
@@ -56,7 +58,7 @@ TEST_F(ToolTest, LockedSwitchingChangesNothing)
 TEST_F(ToolTest, WithoutADocumentEveryToolButtonOnlyAsks)
 {
     doc().DocumentOpen = false;
-    for (const ToolCommandInfo& info : ToolCommands()) {
+    for (const ToolDescriptor& info : ToolDescriptors()) {
         prompts.clear();
         EXPECT_FALSE(RunToolCommand(*ctx, info.command)) << info.objectName;
         ASSERT_EQ(prompts.calls.size(), 1u) << info.objectName;
@@ -77,21 +79,22 @@ TEST_F(ToolTest, CommandsSetModeCursorAndHelp)
         ToolCommand c;
         int tool;
         int mode;
-        int tag;
+        int cursor;
         bool frame;
     };
     const Case cases[] = {
-        {ToolCommand::TBMove, ToolNone, cmHand, 2, true},       {ToolCommand::TBpick, ToolNone, cmPick, 3, true},
-        {ToolCommand::TBFill, ToolNone, cmFill, 4, true},       {ToolCommand::TBChangeColor, ToolNone, cmChangeColor, 20, true},
-        {ToolCommand::TBDot, ToolDot, cmNone, 5, true},         {ToolCommand::TBLine, ToolLine, cmNone, 1, false},
-        {ToolCommand::TBBezier, ToolBezier, cmNone, 0, false},  {ToolCommand::TBRectangle, ToolRect, cmNone, 9, true},
-        {ToolCommand::Eraser, ToolClear, cmNone, 3, true},
+        {ToolCommand::TBMove, ToolNone, cmHand, crPointingHand, true}, {ToolCommand::TBpick, ToolNone, cmPick, crPick, true},
+        {ToolCommand::TBFill, ToolNone, cmFill, crFill, true},  {ToolCommand::TBChangeColor, ToolNone, cmChangeColor, crKeep, true},
+        {ToolCommand::TBDot, ToolDot, cmNone, crPen, true},     {ToolCommand::TBLine, ToolLine, cmNone, crCross, false},
+        {ToolCommand::TBBezier, ToolBezier, cmNone, crArrow, false}, {ToolCommand::TBRectangle, ToolRect, cmNone, crRectangle, true},
+        {ToolCommand::Eraser, ToolClear, cmNone, crPick, true},   {ToolCommand::TBEllipse, ToolEllipse, cmNone, crEllipse, true},
+        {ToolCommand::TBPolygon, ToolPolygon, cmNone, crKeep, true},
     };
     for (const Case& k : cases) {
         tool(k.c);
         EXPECT_EQ(ctx->Tools().CurrentToolId(), k.tool);
         EXPECT_EQ(ctx->CanvasMode, k.mode);
-        EXPECT_EQ(view.cursorTag, k.tag);
+        EXPECT_EQ(view.cursor, k.cursor);
         EXPECT_EQ(ctx->ShowSelectionFrame, k.frame);
     }
     tool(ToolCommand::TBDot);
@@ -99,9 +102,9 @@ TEST_F(ToolTest, CommandsSetModeCursorAndHelp)
     doc().EnglishInterface = true;
     tool(ToolCommand::TBpick);
     EXPECT_EQ(help, QStringLiteral("Pick color"));
-    EXPECT_EQ(CursorForTag(4), crFill);
-    EXPECT_EQ(CursorForTag(7), crEllipse);
-    EXPECT_EQ(CursorForTag(20), -1);
+    EXPECT_EQ(CursorFileName(crFill), QStringLiteral("Fill.png"));
+    EXPECT_EQ(CursorFileName(crEraser), QStringLiteral("Eraser.png"));
+    EXPECT_TRUE(CursorFileName(crKeep).isEmpty());
 }
 
 TEST_F(ToolTest, HandleHitTestUsesThePressPixelAndTheBox)
@@ -135,4 +138,24 @@ TEST_F(ToolTest, SizeQueryFollowsTheBoxMode)
     EXPECT_EQ(ctx->Tools().CurrentTool()->SizeText(), QStringLiteral("7 × 5"));
     tool(ToolCommand::TBDot);
     EXPECT_EQ(ctx->Tools().CurrentTool()->GetSize(), QPoint(0, 0));
+}
+
+TEST_F(ToolTest, TheTableIsTheOnlySourceOfButtonsAndTools)
+{
+    // Button names are unique (translations and tests find them by name), and
+    // the registry holds, under each entry's id, the tool its factory makes.
+    std::set<std::string> names;
+    for (const ToolDescriptor& d : ToolDescriptors()) {
+        EXPECT_TRUE(names.insert(d.objectName).second) << d.objectName;
+        EXPECT_EQ(&ToolDescriptorOf(d.command), &d);
+        TAbstractTool& registered = ctx->Tools().FindTool(d.toolId);
+        if (d.make) {
+            const std::unique_ptr<TAbstractTool> made = d.make(*ctx, d.toolId);
+            EXPECT_EQ(typeid(registered), typeid(*made)) << d.objectName;
+        }
+        EXPECT_EQ(registered.ToolId, d.toolId);
+    }
+    // Ids no entry makes hold the empty tool.
+    for (int id : {ToolCurve, ToolBSpline, ToolText, ToolWeave, ToolSelect, ToolNone})
+        EXPECT_EQ(typeid(ctx->Tools().FindTool(id)), typeid(TNoneTool)) << id;
 }

@@ -44,7 +44,7 @@ class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ctx = std::make_unique<PaintContext>(&prompts, dir.path());
+        ctx = MakePaintContext(&prompts, dir.path());
         box = std::make_unique<TZoomScrollBox>();
         view = box->ZoomImage();
         view->SetContext(ctx.get());

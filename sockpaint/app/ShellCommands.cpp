@@ -9,6 +9,7 @@
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/document/PatternFile.h"
 #include "sockpaint/document/PictureFile.h"
+#include "sockpaint/document/RemovableDrive.h"
 #include "sockpaint/document/SaveChecks.h"
 #include "sockpaint/knitting/MachineTypeCommand.h"
 
@@ -43,22 +44,14 @@ PaintShell::PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialog
     m_folders.ImgPath = AppPaths::join(m_appPath, QStringLiteral("Img"));
 
     // A rebuild of the document first drops the unfinished shape of the tool.
-    PatternDocument& doc = ctx.Document();
-    auto previous = doc.OnBeforeRebuild;
-    doc.OnBeforeRebuild = [this, previous](PatternDocument& d) {
-        if (previous)
-            previous(d);
-        CancelTool();
-    };
     // Whoever rebuilds the document, the drawing engine follows the new bitmap
     // and the old pattern's snapshots are gone.
-    auto rebuilt = doc.OnDocumentRebuilt;
-    doc.OnDocumentRebuilt = [this, rebuilt](PatternDocument& d) {
-        if (rebuilt)
-            rebuilt(d);
+    PatternDocument& doc = ctx.Document();
+    connect(&doc, &PatternDocument::aboutToRebuild, this, &PaintShell::CancelTool);
+    connect(&doc, &PatternDocument::rebuilt, this, [this] {
         m_ctx.BindCanvas();
         m_ctx.Undo().ClearHistory();
-    };
+    });
 }
 
 PatternDocument& PaintShell::Document() { return m_ctx.Document(); }
@@ -75,33 +68,29 @@ QString PaintShell::Text(const char* chinese, const char* english) const
 void PaintShell::LoadConfig()
 {
     if (!m_config.load(ConfigPath()))
-        m_prompts.message(Text("错误", "Error"), m_config.errorString(), Prompts::Icon::Error);
+        m_prompts.message(PaintText(PaintMsg::CaptionError, English()), m_config.errorString(), Prompts::Icon::Error);
     m_settings.load(m_config);
     m_recent.load(m_config);
     PatternDocument& doc = Document();
     doc.SetEnglishInterface(m_settings.EnglishInterface);
     // A new pattern always starts from 144 x 500 whatever the file holds.
-    doc.PatternWidth = 144;
-    doc.PatternHeight = 500;
-    doc.ControlAreaSizes = {50, 50};
-    doc.MainShuttleConfig = {};
-    doc.MainShuttleParams = {};
+    doc.ResetNewPatternDefaults();
 }
 
 bool PaintShell::CreateFolders()
 {
-    struct F { QString path; const char* message; };
+    struct F { QString path; PaintMsg message; };
     const F folders[] = {
-        {m_folders.TempPath, "can not create TempFile"},
-        {m_folders.PalettesPath, "can not create PalettesFile"},
-        {m_folders.BmpPath, "can not create BMPFile"},
-        {m_folders.WeavePath, "can not create WeaveFile"},
-        {m_folders.CdfPath, "can not create CdfFile"},
-        {m_folders.ImgPath, "can not create Img File"},
+        {m_folders.TempPath, PaintMsg::CannotCreateTemp},
+        {m_folders.PalettesPath, PaintMsg::CannotCreatePalettes},
+        {m_folders.BmpPath, PaintMsg::CannotCreateBmp},
+        {m_folders.WeavePath, PaintMsg::CannotCreateWeave},
+        {m_folders.CdfPath, PaintMsg::CannotCreateCdf},
+        {m_folders.ImgPath, PaintMsg::CannotCreateImg},
     };
     for (const F& f : folders) {
         if (!QDir().mkpath(f.path)) {
-            m_prompts.message(Text("错误", "Error"), QString::fromUtf8(f.message), Prompts::Icon::Error);
+            m_prompts.message(PaintText(PaintMsg::CaptionError, English()), PaintText(f.message, English()), Prompts::Icon::Error);
             return false;
         }
     }
@@ -110,17 +99,7 @@ bool PaintShell::CreateFolders()
 
 void PaintShell::InitDocumentState()
 {
-    PatternDocument& doc = Document();
-    doc.MachineType = 7;
-    doc.SetMachineIndices(7);
-    doc.SetMachineType(m_settings.MachineType);
-    doc.BuildIndexNames();
-    doc.ApplyFixedColors(m_config);
-    doc.Canvas = QImage();
-    doc.DocumentOpen = false;
-    doc.DocumentModified = false;
-    doc.CurrentFileName.clear();
-    doc.BlendColorCodes = {};
+    Document().ResetToNoDocument(m_settings.MachineType, m_config);
     m_ctx.Tools().SetCurrentTool(ToolNone);
     m_ctx.CanvasMode = cmHand;
 }
@@ -129,28 +108,21 @@ QString PaintShell::Caption() const
 {
     const PatternDocument& doc = const_cast<PaintShell*>(this)->Document();
     if (!doc.DocumentOpen)
-        return Text("vu科技花型编辑器", "Rariv Technology Graphics Editor");
-    const QString prefix = Text("vu科技花型编辑器 - ", "Rariv Technology Graphics Editor-");
+        return PaintText(PaintMsg::EditorTitle, English());
+    const QString prefix = PaintText(PaintMsg::EditorTitlePrefix, English());
     const QString name = doc.CurrentFileName.isEmpty() ? PaintText(PaintMsg::TitleNew, English())
                                                        : QDir::toNativeSeparators(doc.CurrentFileName);
     return prefix + name + QStringLiteral("[") + QString::number(doc.PatternWidth) + QStringLiteral(",")
         + QString::number(doc.PatternHeight) + QStringLiteral("]");
 }
 
-void PaintShell::captionChanged()
-{
-    if (OnCaptionChanged)
-        OnCaptionChanged();
-}
-
-void PaintShell::documentLoaded()
+void PaintShell::finishLoad()
 {
     m_ctx.BindCanvas();
     // Snapshots of the previous pattern must not be restored into this one.
     m_ctx.Undo().ClearHistory();
-    if (OnDocumentLoaded)
-        OnDocumentLoaded();
-    captionChanged();
+    emit documentLoaded();
+    emit captionChanged();
 }
 
 void PaintShell::CancelTool()
@@ -184,7 +156,7 @@ bool PaintShell::askSaveFirst(bool withCancel, bool* discarded)
         return !doc.DocumentModified;
     }
     if (a == Prompts::Answer::No) {
-        doc.DocumentModified = false;
+        doc.SetModified(false);
         if (discarded)
             *discarded = true;
         return true;
@@ -209,8 +181,7 @@ void PaintShell::SelectColourLayer()
         return;
     // The "添纱" button carries Tag 4, which selects the colour layer.
     m_layers.ChooseLayer(4);
-    if (OnLayerChanged)
-        OnLayerChanged();
+    emit layerChanged();
 }
 
 bool PaintShell::acNewExecute()
@@ -222,28 +193,20 @@ bool PaintShell::acNewExecute()
     const auto choice = m_dialogs.askNewPattern({doc.PatternWidth, doc.PatternHeight, doc.MachineType});
     if (!choice) {
         // The old pattern stays, and with it its unsaved changes.
-        doc.DocumentModified = doc.DocumentModified || discarded;
+        if (discarded)
+            doc.MarkModified();
         SelectColourLayer();
         return false;
     }
     CancelTool();
-    doc.PatternWidth = std::clamp(choice->width, 1, 5000);
-    doc.PatternHeight = std::clamp(choice->height, 1, 5000);
-    doc.ShownLayer = LayerColors;
-    doc.EditLayer = LayerColors;
-    doc.ClearHeaderData();
-    doc.MachineType = choice->machineType == 6 ? 6 : 7;
-    doc.SetMachineIndices(doc.MachineType);
-    doc.BuildIndexNames();
-    doc.PatternFileJustRead = false;
+    doc.PrepareNewPattern(choice->width, choice->height, choice->machineType);
     doc.ApplyFixedColors(m_config);
     doc.CreateBlankDocument();
-    doc.CurrentFileName.clear();
-    doc.BlendColorCodes = {};
-    if (OnMachineTypeChanged)
-        OnMachineTypeChanged();
+    doc.SetFileName(QString());
+    doc.ClearBlendColorCodes();
+    emit machineTypeChanged();
     m_layers.MarkFresh();
-    documentLoaded();
+    finishLoad();
     SelectColourLayer();
     return true;
 }
@@ -256,10 +219,10 @@ bool PaintShell::acOpenExecute()
     QString selected = QStringLiteral("Hly文件 (*.hly *.Hly *.HLY)");
     const QString filter = QStringLiteral("Cdf文件 (*.cdf *.Cdf *.CDF);;Hly文件 (*.hly *.Hly *.HLY);;"
                                           "HMY文件 (*.hmy *.HMY);;ELS (*.els *.ELS)");
-    const QString path = m_prompts.openFileName(Text("打开", "Open"), filter, m_folders.CdfPath, &selected);
+    const QString path = m_prompts.openFileName(PaintText(PaintMsg::DialogOpen, English()), filter, m_folders.CdfPath, &selected);
     const bool opened = !path.isEmpty() && OpenFile(path);
     if (!opened && discarded)
-        Document().DocumentModified = true;   // the old pattern is still there, unsaved
+        Document().MarkModified();   // the old pattern is still there, unsaved
     return opened;
 }
 
@@ -288,14 +251,14 @@ bool PaintShell::ReopenRecent(const QString& path)
         CancelTool();
         done = ImportPicture(doc, path, m_prompts, &m_config);
         if (done) {
-            doc.DocumentModified = false;
+            doc.SetModified(false);
             m_recent.AddRecent(path);
             m_layers.MarkFresh();
-            documentLoaded();
+            finishLoad();
         }
     }
     if (!done && discarded)
-        doc.DocumentModified = true;
+        doc.MarkModified();
     SelectColourLayer();
     return done;
 }
@@ -313,12 +276,11 @@ bool PaintShell::openPattern(const QString& path, const QString& failureText)
         m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()), error, Prompts::Icon::Error);
         return false;
     }
-    doc.DocumentModified = false;
-    if (OnMachineTypeChanged)
-        OnMachineTypeChanged();
+    doc.SetModified(false);
+    emit machineTypeChanged();
     m_recent.AddRecent(path);
     m_layers.MarkFresh();
-    documentLoaded();
+    finishLoad();
     SelectColourLayer();
     return true;
 }
@@ -334,28 +296,28 @@ bool PaintShell::acImportBmpExecute()
     QString selected;
     const QString filter = QStringLiteral("All (*.bmp *.jpg *.jpeg *.BMP *.JPG *.JPEG);;Bitmaps (*.bmp *.BMP);;"
                                           "JPEG Image File (*.jpg *.JPG);;JPEG Image File (*.jpeg *.JPEG)");
-    const QString path = m_prompts.openFileName(Text("导入bmp", "Import bmp"), filter, m_folders.BmpPath, &selected);
+    const QString path = m_prompts.openFileName(PaintText(PaintMsg::DialogImportBmp, English()), filter, m_folders.BmpPath, &selected);
     PatternDocument& doc = Document();
     if (path.isEmpty()) {
-        doc.DocumentModified = doc.DocumentModified || discarded;
+        if (discarded)
+            doc.MarkModified();
         return false;
     }
     const bool shuttle = doc.ShuttlePlanePresent;
-    doc.ShuttlePlanePresent = false;
+    doc.SetShuttlePlanePresent(false);
     if (!ImportPicture(doc, path, m_prompts, &m_config)) {
-        doc.ShuttlePlanePresent = shuttle;
-        doc.DocumentModified = doc.DocumentModified || discarded;
+        doc.SetShuttlePlanePresent(shuttle);
+        if (discarded)
+            doc.MarkModified();
         return false;
     }
-    doc.DocumentModified = false;
-    if (OnMachineTypeChanged)
-        OnMachineTypeChanged();
+    doc.SetModified(false);
+    emit machineTypeChanged();
     m_recent.AddRecent(path);
     m_layers.MarkFresh();
-    documentLoaded();
+    finishLoad();
     m_layers.Boxes().checked[BoxPlating] = true;
-    if (OnLayerChanged)
-        OnLayerChanged();
+    emit layerChanged();
     return true;
 }
 
@@ -369,8 +331,8 @@ bool PaintShell::acSaveExecute()
         return acSaveAsExecute();
     if (!WritePatternFile(doc, doc.CurrentFileName, m_prompts))
         return false;
-    doc.DocumentModified = false;
-    captionChanged();
+    doc.SetModified(false);
+    emit captionChanged();
     return true;
 }
 
@@ -384,7 +346,7 @@ bool PaintShell::acSaveAsExecute()
     QString start = m_folders.CdfPath;
     if (!doc.CurrentFileName.isEmpty())
         start = AppPaths::join(m_folders.CdfPath, QFileInfo(doc.CurrentFileName).completeBaseName());
-    QString name = m_prompts.saveFileName(Text("另存为", "Save As"), kCdfFilter + QStringLiteral(";;") + kHlyFilter,
+    QString name = m_prompts.saveFileName(PaintText(PaintMsg::DialogSaveAs, English()), kCdfFilter + QStringLiteral(";;") + kHlyFilter,
                                           start, &selected);
     if (name.isEmpty())
         return false;
@@ -395,10 +357,10 @@ bool PaintShell::acSaveAsExecute()
         return false;
     if (!WritePatternFile(doc, name, m_prompts))
         return false;
-    doc.CurrentFileName = name;
-    doc.DocumentModified = false;
+    doc.SetFileName(name);
+    doc.SetModified(false);
     m_recent.AddRecent(name);
-    captionChanged();
+    emit captionChanged();
     return true;
 }
 
@@ -410,7 +372,7 @@ bool PaintShell::acSaveBmpExecute()
     PatternDocument& doc = Document();
     doc.ComposeLayer();
     QString selected;
-    QString name = m_prompts.saveFileName(Text("另存为bmp", "Save as bmp"), QStringLiteral("Bitmaps (*.bmp *.BMP)"),
+    QString name = m_prompts.saveFileName(PaintText(PaintMsg::DialogSaveBmp, English()), QStringLiteral("Bitmaps (*.bmp *.BMP)"),
                                           m_folders.BmpPath, &selected);
     if (name.isEmpty())
         return false;
@@ -460,14 +422,14 @@ bool PaintShell::acSettingExecute()
     CancelTool();
     m_settings.storeParaSet(m_config, *v);
     if (!m_config.save())
-        m_prompts.message(Text("错误", "Error"), m_config.errorString(), Prompts::Icon::Error);
+        m_prompts.message(PaintText(PaintMsg::CaptionError, English()), m_config.errorString(), Prompts::Icon::Error);
 
     if (v->width != doc.PatternWidth || v->height != doc.PatternHeight) {
         doc.ComposeLayer();
         doc.PackControlColumns();
         m_ctx.Undo().SaveUndoState();
         doc.ResizeDocument(v->width, v->height, v->autoScale);
-        doc.DocumentModified = true;
+        doc.MarkModified();
     }
     m_ctx.MainColor = m_ctx.Palette().GetRgb(m_settings.MainColorIndex);
     m_ctx.BindCanvas();
@@ -475,9 +437,8 @@ bool PaintShell::acSettingExecute()
     doc.ShowControlColumns();
     if (m_ctx.View())
         m_ctx.View()->SetNeedRender(true);
-    if (OnSettingsApplied)
-        OnSettingsApplied();
-    captionChanged();
+    emit settingsApplied();
+    emit captionChanged();
     return true;
 }
 
@@ -489,8 +450,7 @@ bool PaintShell::MachineTypeExecute()
         return false;
     ApplyMachineType(m_ctx, *t);
     m_settings.MachineType = Document().MachineType;
-    if (OnMachineTypeChanged)
-        OnMachineTypeChanged();
+    emit machineTypeChanged();
     return true;
 }
 
@@ -503,7 +463,7 @@ bool PaintShell::CloseQuery()
         if (a == Prompts::Answer::Yes)
             acSaveExecute();
         else if (a == Prompts::Answer::No)
-            doc.DocumentModified = false;
+            doc.SetModified(false);
         else
             return false;
     }
@@ -517,6 +477,6 @@ bool PaintShell::WriteBackConfig()
     m_settings.storeOnExit(m_config);
     if (m_config.path().isEmpty() ? m_config.saveAs(ConfigPath()) : m_config.save())
         return true;
-    m_prompts.message(Text("错误", "Error"), m_config.errorString(), Prompts::Icon::Error);
+    m_prompts.message(PaintText(PaintMsg::CaptionError, English()), m_config.errorString(), Prompts::Icon::Error);
     return false;
 }

@@ -3,12 +3,15 @@
 // open, import, save, save as, picture export, copy to a removable drive,
 // settings, machine type and closing. They talk to the user only through
 // Prompts and PaintDialogs, so every flow runs in tests with scripted answers.
+// No widgets here: the window subscribes to the shell's signals (and to the
+// document's) and redraws.
 #include "ShellSettings.h"
 
 #include "common/ProfileFile.h"
 #include "sockpaint/document/DocumentPrompts.h"
 #include "sockpaint/knitting/untLayers.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,7 +42,8 @@ struct ShellFolders {
     QString TempPath, PalettesPath, BmpPath, WeavePath, CdfPath, ImgPath;
 };
 
-class PaintShell {
+class PaintShell : public QObject {
+    Q_OBJECT
 public:
     // appPath: the program folder (with or without a trailing separator).
     // documentPrompts: the editor's own forms of the document dialogs (picture
@@ -95,13 +99,15 @@ public:
     // Cancels the current tool's unfinished shape.
     void CancelTool();
 
-    // Hooks the window sets (all optional).
-    std::function<void()> OnCaptionChanged;
-    std::function<void()> OnDocumentLoaded;      // new/open/import/resize: view, overview, zoom
-    std::function<void()> OnLayerChanged;        // layer buttons and check boxes follow
-    std::function<void()> OnMachineTypeChanged;  // colour buttons follow
-    std::function<void()> OnSettingsApplied;     // grid, main colour
-    std::function<QStringList()> RemovableDrives; // default: RemovableDriveRoots()
+    // Where "保存到U盘" looks for drives; default RemovableDriveRoots() (tests set it).
+    std::function<QStringList()> RemovableDrives;
+
+signals:
+    void captionChanged();
+    void documentLoaded();        // new/open/import: view, overview, zoom
+    void layerChanged();          // layer buttons and check boxes follow
+    void machineTypeChanged();    // colour buttons follow
+    void settingsApplied();       // grid, main colour
 
 private:
     // The save question before new/open/import. False when the command must stop.
@@ -110,8 +116,7 @@ private:
     bool requireDocument();
     bool confirmOverwrite(const QString& path);
     bool openPattern(const QString& path, const QString& failureText);
-    void documentLoaded();
-    void captionChanged();
+    void finishLoad();
 
     PaintContext& m_ctx;
     DocumentPrompts m_plainPrompts;

@@ -1,17 +1,6 @@
-#include "ShellTestSupport.h"
+#include "AppTestSupport.h"
 
-#include <QApplication>
 #include <QFile>
-
-void EnsureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test_pattern_shell";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 ShellRig::ShellRig(const QString& configText)
 {
@@ -22,7 +11,7 @@ ShellRig::ShellRig(const QString& configText)
         if (f.open(QIODevice::WriteOnly))
             f.write(configText.toUtf8());
     }
-    ctx = std::make_unique<PaintContext>(&prompts, dir.path());
+    ctx = MakePaintContext(&prompts, dir.path());
     shell = std::make_unique<PaintShell>(*ctx, prompts, dialogs, dir.path());
     shell->LoadConfig();
     shell->CreateFolders();

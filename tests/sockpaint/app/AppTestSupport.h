@@ -1,11 +1,12 @@
 #pragma once
-// What every shell test needs: a QApplication for the widgets, a program
+// What every file-command test needs: a QGuiApplication (text drawing), a program
 // folder of its own, scripted prompts and scripted editor dialogs.
-#include "sockpaint/shell/ShellCommands.h"
+#include "sockpaint/app/ShellCommands.h"
 
 #include "common/AppPaths.h"
 #include "common/ScriptedPrompts.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
+#include "sockpaint/canvas/tools/ToolTable.h"
 #include "sockpaint/document/PatternDocument.h"
 
 #include <QTemporaryDir>
@@ -67,4 +68,6 @@ struct ShellRig {
     std::unique_ptr<PaintShell> shell;
 };
 
+// Creates the test binary's application once (defined by each binary that
+// uses this support: a QGuiApplication here, a QApplication for the window tests).
 void EnsureApplication();

@@ -2,7 +2,7 @@
 // new, open, save, save as, close, settings, machine type, picture import and
 // export, and the copy to a removable drive.
 #include "tests/FileSizeLimit.h"
-#include "ShellTestSupport.h"
+#include "AppTestSupport.h"
 
 #include "common/ProfileFile.h"
 #include "sockpaint/canvas/tools/ToolCommands.h"
@@ -58,8 +58,8 @@ TEST(ShellStartup, AFolderThatCannotBeCreatedStopsTheStart)
     }
     ScriptedPrompts prompts;
     ScriptedDialogs dialogs;
-    PaintContext ctx(&prompts, dir.path());
-    PaintShell shell(ctx, prompts, dialogs, dir.path());
+    const auto ctx = MakePaintContext(&prompts, dir.path());
+    PaintShell shell(*ctx, prompts, dialogs, dir.path());
     shell.LoadConfig();
     EXPECT_FALSE(shell.CreateFolders());
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("can not create TempFile")});
