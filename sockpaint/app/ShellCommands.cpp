@@ -60,11 +60,6 @@ QString PaintShell::ConfigPath() const { return AppPaths::join(m_appPath, QStrin
 
 bool PaintShell::English() const { return m_settings.EnglishInterface; }
 
-QString PaintShell::Text(const char* chinese, const char* english) const
-{
-    return English() ? QString::fromUtf8(english) : QString::fromUtf8(chinese);
-}
-
 void PaintShell::LoadConfig()
 {
     if (!m_config.load(ConfigPath()))

@@ -74,7 +74,6 @@ public:
     // Window caption for the current state.
     QString Caption() const;
     bool English() const;
-    QString Text(const char* chinese, const char* english) const;
 
     // File commands; each returns true when it changed or wrote something.
     bool acNewExecute();

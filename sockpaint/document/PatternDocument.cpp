@@ -115,6 +115,19 @@ void PatternDocument::SetModified(bool modified)
     emit modifiedChanged(modified);
 }
 
+void PatternDocument::EnsureShuttlePlane(int fill)
+{
+    const size_t rowLen = size_t(PatternWidth) + 2;
+    bool sized = ShuttlePlane.size() == size_t(PatternHeight);
+    for (size_t y = 0; sized && y < ShuttlePlane.size(); ++y)
+        sized = ShuttlePlane[y].size() == rowLen;
+    if (sized)
+        return;
+    ShuttlePlane.assign(size_t(PatternHeight), PlaneRow(rowLen, 0));
+    for (PlaneRow& row : ShuttlePlane)
+        std::fill(row.begin(), row.begin() + PatternWidth, uint8_t(fill));
+}
+
 void PatternDocument::SetLayerVisibility(bool plating, bool elastic, bool overlap, bool terry)
 {
     ShowPlating = plating;

@@ -140,6 +140,9 @@ public:
     // The layers the composite view shows ("添纱", "橡筋", "重色", "拉毛" check boxes).
     void SetLayerVisibility(bool plating, bool elastic, bool overlap, bool terry);
     void SetShuttlePlanePresent(bool present) { ShuttlePlanePresent = present; }
+    // A shuttle plane of the pattern's size, made with stitch bytes `fill` when
+    // it is missing or of another size (editing the heel or main-shuttle layer).
+    void EnsureShuttlePlane(int fill);
     // A feeder colour (palette index 0 .. 20) chosen by the user, kept for the next save.
     void SetFeederColor(int index, QRgb rgb)
     {

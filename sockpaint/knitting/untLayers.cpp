@@ -31,20 +31,6 @@ int LayerForTag(int tag)
     return LayerColors;
 }
 
-void TLayerControl::ensureShuttlePlane(int fill)
-{
-    PatternDocument& doc = m_ctx.Document();
-    const size_t rowLen = size_t(doc.PatternWidth) + 2;
-    bool sized = doc.ShuttlePlane.size() == size_t(doc.PatternHeight);
-    for (size_t y = 0; sized && y < doc.ShuttlePlane.size(); ++y)
-        sized = doc.ShuttlePlane[y].size() == rowLen;
-    if (sized)
-        return;
-    doc.ShuttlePlane.assign(size_t(doc.PatternHeight), PlaneRow(rowLen, 0));
-    for (PlaneRow& row : doc.ShuttlePlane)
-        std::fill(row.begin(), row.begin() + doc.PatternWidth, uint8_t(fill));
-}
-
 bool TLayerControl::ChooseLayer(int tag, bool fromPaletteButton)
 {
     PatternDocument& doc = m_ctx.Document();
@@ -55,7 +41,7 @@ bool TLayerControl::ChooseLayer(int tag, bool fromPaletteButton)
     m_ctx.SetDrawingColor(tag);
     doc.SetEditLayer(LayerForTag(tag));
     if (doc.EditLayer >= LayerHeel)
-        ensureShuttlePlane(fromPaletteButton ? 0 : 1);
+        doc.EnsureShuttlePlane(fromPaletteButton ? 0 : 1);
 
     if (doc.EditLayer != doc.ShownLayer || m_fresh) {
         if (!m_fresh)

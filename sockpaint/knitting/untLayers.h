@@ -57,7 +57,6 @@ public:
     void SetBox(int box, bool on);
 
 private:
-    void ensureShuttlePlane(int fill);
     void syncFlags();
 
     PaintContext& m_ctx;
