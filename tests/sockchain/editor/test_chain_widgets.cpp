@@ -299,3 +299,24 @@ TEST(ChainDialogs, ParameterDialogTranslatesFromItsOwnSection)
     EXPECT_EQ(dlg.grid()->TextAt(1, 0), QStringLiteral("Air Name"));
     EXPECT_EQ(dlg.grid()->TextAt(2, 0), QStringLiteral("State"));
 }
+
+// A spin box that still holds the focus when the window goes says "editing
+// finished" on its way out. The window must be done listening by then:
+// nothing may run on a window that is half destroyed (no question about the
+// needles, no store into a program that is going away).
+TEST_F(EditorFixture, AnEditorInFocusAtDestructionReachesNoHandler)
+{
+    open();
+    win->show();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    auto* needles = find<QSpinBox>(QStringLiteral("edtzs"));
+    needles->setFocus();
+    ASSERT_TRUE(needles->hasFocus());
+    needles->selectAll();
+    QTest::keyClicks(needles, QStringLiteral("200"));
+    ASSERT_EQ(needles->value(), 200);
+    prompts.clear();
+    win.reset();
+    EXPECT_TRUE(prompts.calls.empty());
+}
