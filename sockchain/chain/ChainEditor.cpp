@@ -40,6 +40,27 @@ void ChainEditor::message(ChainText id)
 }
 
 // ---------------------------------------------------------------------------
+// a program as a whole
+
+void ChainEditor::newProgram()
+{
+    m_prog.initialise();
+    m_prog.CurrentAction = 0;
+}
+
+void ChainEditor::programOpened()
+{
+    forgetAction();
+    m_prog.CurrentStep = 0;
+}
+
+void ChainEditor::beginHistory(bool saved)
+{
+    m_prog.SavedFlag = saved;
+    clearHistory();
+}
+
+// ---------------------------------------------------------------------------
 // edits and history
 
 ChainEditor::Snapshot ChainEditor::snapshot() const

@@ -26,6 +26,14 @@ public:
     const ChainProgram& program() const { return m_prog; }
     const ChainMessages& messages() const { return m_msg; }
 
+    // --- a program as a whole -------------------------------------------
+    // Start-up: an initialised program with action 1 current.
+    void newProgram();
+    // A program that was just read: step 1 current, no action list shown.
+    void programOpened();
+    // A new history begins; `saved` is the changed mark it starts with.
+    void beginHistory(bool saved);
+
     // --- the one way in -------------------------------------------------
     // Runs `change` on the program. When it returns true the program is
     // marked changed; when the document differs afterwards, the state

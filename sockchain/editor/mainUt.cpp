@@ -32,7 +32,9 @@
 #include "sockchain/chain/ValveTable.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -127,8 +129,7 @@ void TfrmMain::startUp()
     loadValveNames(shippedFile(ValveNames::defaultFileName()), true);
 
     // 4. Initial model and cursors.
-    m_prog.initialise();
-    m_prog.CurrentAction = 0;
+    m_editor->newProgram();
     m_steps->edtbz->setText(QStringLiteral("0"));
     m_steps->edtcbx->setText(QStringLiteral("1"));
     m_steps->edtzs->setValue(m_prog.TotalNeedles);
@@ -147,9 +148,8 @@ void TfrmMain::startUp()
     showStep(1);
     showAction(0, true);
     refreshUsedMarks();
-    m_prog.SavedFlag = true;
     m_editor->onHistoryChanged = [this] { refreshHistoryActions(); };
-    m_editor->clearHistory();
+    m_editor->beginHistory(true);
 }
 
 QString TfrmMain::shippedFile(const QString& name) const
@@ -255,6 +255,24 @@ void TfrmMain::buildWindow()
     connectStepEditorPanel();
     connectMachinePanel();
     connectActionPanel();
+    // Every value typed reaches the program at once, so Undo and Redo pressed
+    // in a number field mean the program's, not the field's own text undo.
+    for (QAbstractSpinBox* s : central->findChildren<QAbstractSpinBox*>())
+        s->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)
+            || k->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
+            || k->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)) {
+            e->ignore();   // not taken by the field: the window's shortcut runs
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TfrmMain::connectStepPanel()
@@ -1033,16 +1051,14 @@ void TfrmMain::afterOpen()
 {
     // A file that ended early comes in marked as changed; keep that mark.
     const bool saved = m_prog.SavedFlag;
-    m_editor->forgetAction();
-    m_prog.CurrentStep = 0;
+    m_editor->programOpened();
     m_steps->edtzs->setValue(m_prog.TotalNeedles);
     rebuildStepList(qMax(50, qMin(chain::StepRecords, m_prog.StepCount + 10)));
     m_steps->bjCell->MoveCursor(1, 1);
     showStep(1);
     refreshPreviews();
     refreshTitle();
-    m_prog.SavedFlag = saved;
-    m_editor->clearHistory();
+    m_editor->beginHistory(saved);
 }
 
 TfrmMain::Result TfrmMain::acSaveExecute()

@@ -320,3 +320,27 @@ TEST_F(EditorFixture, AnEditorInFocusAtDestructionReachesNoHandler)
     win.reset();
     EXPECT_TRUE(prompts.calls.empty());
 }
+
+// Ctrl+Z pressed while a number field has the focus takes back the last edit
+// of the program (the field's own text undo would undo nothing real).
+TEST_F(WindowFixture, UndoKeysWorkWhileANumberFieldHasTheFocus)
+{
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    const uint16_t size = win->program().steps[0].size();
+    auto* field = find<QSpinBox>(QStringLiteral("edtcccs"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("555"));
+    ASSERT_EQ(win->program().steps[0].size(), 555);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(win->program().steps[0].size(), size);
+    EXPECT_EQ(field->value(), size);
+    QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(win->program().steps[0].size(), 555);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(win->program().steps[0].size(), 555);   // nothing left to redo
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(win->program().steps[0].size(), 555);
+}
