@@ -147,6 +147,7 @@ void ChainEditor::clearHistory()
 void ChainEditor::selectStep(int row)
 {
     m_prog.CurrentStep = qBound(1, row, chain::StepRecords) - 1;
+    m_lastKey.clear();   // typing after a move is a new step
 }
 
 ChainStep& ChainEditor::currentStep()
@@ -385,6 +386,7 @@ bool ChainEditor::showAction(int k, bool force)
         return false;
     if (!force)
         storeList();
+    m_lastKey.clear();
     m_prog.CurrentAction = k;
     m_listShown = true;
     const auto rows = listView();
