@@ -76,11 +76,19 @@ ChainCommands::Result ChainCommands::open()
 ChainCommands::Result ChainCommands::openFile(const QString& path, ChainFormat format)
 {
     QString error;
-    if (!ChainFile::read(path, format, m_program, &error, m_settings, m_messages.englishUi())) {
+    int stepsRead = 0;
+    if (!ChainFile::read(path, format, m_program, &error, m_settings, m_messages.englishUi(), &stepsRead)) {
         failed(error);
         return Result::Failed;
     }
     fileName = path;
+    if (stepsRead < m_program.StepCount) {
+        // What the file holds is shown; whether to save it is the user's call.
+        m_program.SavedFlag = false;
+        m_prompts.message(m_messages.text(ChainText::Caption),
+                          m_messages.text(ChainText::FileEndsEarly).arg(path).arg(stepsRead).arg(m_program.StepCount),
+                          Prompts::Icon::Warning);
+    }
     return Result::Done;
 }
 

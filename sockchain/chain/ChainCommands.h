@@ -38,7 +38,9 @@ public:
     // Open: the dialog with the four filters, then openFile().
     Result open();
     // Reads or imports `path` as `format`; a failure shows its message and
-    // leaves the program and the file name as they were.
+    // leaves the program and the file name as they were. A file that ends
+    // inside its steps opens with what it holds, says how many steps were
+    // read and leaves the program marked changed.
     Result openFile(const QString& path, ChainFormat format);
 
     // Save: validate, ask for a name when there is none, write CA7 with the

@@ -11,6 +11,7 @@
 
 #include <nettle/des.h>
 
+#include <algorithm>
 #include <cctype>
 
 using namespace ChainLayout;
@@ -305,7 +306,7 @@ QByteArray ChainFile::encipher(const QByteArray& data, const std::array<uint8_t,
 }
 
 bool ChainFile::decode(const QByteArray& input, ChainFormat format, bool catName, ChainProgram& program,
-                       QString* error, const ChainFileSettings& settings, bool englishUi)
+                       QString* error, const ChainFileSettings& settings, bool englishUi, int* stepsRead)
 {
     auto refuse = [&](ChainText reason, const QString& arg = QString()) {
         if (error)
@@ -329,8 +330,14 @@ bool ChainFile::decode(const QByteArray& input, ChainFormat format, bool catName
         return refuse(ChainText::BadTotalNeedles, QString::number(needles));
     const int stepsAt = format == ChainFormat::CatOld ? OldStepsAt : StepsAt;
     const int recordBytes = older ? StepRecordOldBytes : StepRecord7Bytes;
-    if (!r.has(stepsAt, recordBytes * steps))
-        return refuse(ChainText::FileTooShort);
+    // A file that ends inside its steps gives the whole records it holds,
+    // when the caller can say so; the missing steps stay zero.
+    int readable = steps;
+    if (!r.has(stepsAt, recordBytes * steps)) {
+        if (!stepsRead)
+            return refuse(ChainText::FileTooShort);
+        readable = data.size() > stepsAt ? std::min(steps, int((data.size() - stepsAt) / recordBytes)) : 0;
+    }
 
     // Parse into a scratch copy; the caller's program changes only on success.
     ChainProgram p = program;
@@ -382,7 +389,7 @@ bool ChainFile::decode(const QByteArray& input, ChainFormat format, bool catName
         for (int k = 0; k < SelectionSetBytes; ++k)
             p.selectionSets[size_t(s)].bytes[size_t(k)] = r.u8(SelectionSetsAt + SelectionSetBytes * s + k);
 
-    for (int i = 0; i < steps; ++i) {
+    for (int i = 0; i < readable; ++i) {
         const int off = stepsAt + recordBytes * i;
         ChainStep& st = p.steps[size_t(i)];
         for (int k = 0; k < 14; ++k)
@@ -423,11 +430,13 @@ bool ChainFile::decode(const QByteArray& input, ChainFormat format, bool catName
     p.CurrentAction = -1;   // no action is shown until the editor shows one
     p.SavedFlag = true;
     program = p;
+    if (stepsRead)
+        *stepsRead = readable;
     return true;
 }
 
 bool ChainFile::read(const QString& path, ChainFormat format, ChainProgram& program, QString* error,
-                     const ChainFileSettings& settings, bool englishUi)
+                     const ChainFileSettings& settings, bool englishUi, int* stepsRead)
 {
     const bool older = format == ChainFormat::Cat6F || format == ChainFormat::CatOld;
     if (older && !isCatName(path)) {
@@ -450,7 +459,7 @@ bool ChainFile::read(const QString& path, ChainFormat format, ChainProgram& prog
         return false;
     }
     QString why;
-    if (!decode(data, format, isCatName(path), program, &why, settings, englishUi)) {
+    if (!decode(data, format, isCatName(path), program, &why, settings, englishUi, stepsRead)) {
         if (error)
             *error = ChainMessages::text(ChainText::NotChainFile, englishUi).arg(path, why);
         return false;

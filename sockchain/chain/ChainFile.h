@@ -77,10 +77,13 @@ public:
     // exactly as it was and `error` says why. `catName`: the file name
     // contains ".CAT" (upper case), which clears E.G of every 7-layout step.
     // On success CurrentStep becomes 0, CurrentAction -1 (none shown yet)
-    // and SavedFlag true.
+    // and SavedFlag true. A file that ends inside its steps is refused,
+    // unless `stepsRead` is given: then the whole step records it holds are
+    // read, the missing steps stay zero (StepCount stays as declared) and
+    // `stepsRead` tells how many were read.
     static bool decode(const QByteArray& data, ChainFormat format, bool catName, ChainProgram& program,
                        QString* error = nullptr, const ChainFileSettings& settings = ChainFileSettings(),
-                       bool englishUi = false);
+                       bool englishUi = false, int* stepsRead = nullptr);
     // Sum of bytes 0 ... 77 of an 80-byte step record.
     static uint16_t stepChecksum(const uint8_t* record);
     // Whether an older file is enciphered (bytes 48 and 49 both non-zero).
@@ -92,8 +95,10 @@ public:
     // --- files ---------------------------------------------------------
     // Reads `path` into memory (the file itself is never modified) and
     // decodes it. Imports (6F, older) need a name containing ".CAT".
+    // `stepsRead` as for decode().
     static bool read(const QString& path, ChainFormat format, ChainProgram& program, QString* error = nullptr,
-                     const ChainFileSettings& settings = ChainFileSettings(), bool englishUi = false);
+                     const ChainFileSettings& settings = ChainFileSettings(), bool englishUi = false,
+                     int* stepsRead = nullptr);
     // Writes the file in one go (AtomicFile); on failure the old file stays.
     static bool write(const QString& path, const ChainProgram& program, ChainWriteKind kind,
                       QString* error = nullptr, const ChainFileSettings& settings = ChainFileSettings(),

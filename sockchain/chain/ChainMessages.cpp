@@ -53,6 +53,28 @@ Pair pairFor(ChainText id)
     case ChainText::CfgFileFilter: return {"CFG File (*.cfg)", "CFG File (*.cfg)"};
     case ChainText::ParametersSetting: return {"Parameters Setting", "参数设置"};
     case ChainText::AirNameModification: return {"Air Name Modification", "气阀参数修改"};
+    case ChainText::BadValveNumber:
+        return {"Air NO. is 0 or illegal, please input again.", "气阀号为0或非法，请重新输入"};
+    case ChainText::ActionFull: return {"The action already holds 27 valves.", "该动作已有27个气阀，不能再插入。"};
+    case ChainText::NoValveChosen: return {"Please choose to the air valve first", "请先选择要删除的气阀"};
+    case ChainText::ExitSaveQuestion:
+        return {"Chain setting file has been modified, need to save before quit?",
+                "链条配置文件已被修改，退出前需要保存吗？"};
+    case ChainText::ValveTipPrefix: return {"Air NO.", "气阀号"};
+    case ChainText::NeedleBeyondTotal:
+        return {"Needles is not valid,more than the total needles.", "针数无效，超出总针数."};
+    case ChainText::EmptyCopyRange:
+        return {"The copy range is empty, please input again.", "复制范围为空，请重新输入。"};
+    case ChainText::NeedlesLostWarning:
+        return {"A needle-selection set holds 256 needles. With %2 total needles, %1 selected needles would land "
+                "past needle 256 and be lost. Change the total needles anyway?",
+                "选针资料每组只能保存256针。总针数改为%2后，有%1个已选的针超出第256针，将会丢失。仍要修改总针数吗？"};
+    case ChainText::FileEndsEarly:
+        return {"%1 ends early: only %2 of its %3 steps were read; the missing steps are empty. "
+                "The program is marked as changed.",
+                "%1 不完整：%3 步中只读到 %2 步，缺少的步骤为空。程序已标记为已修改。"};
+    case ChainText::Undo: return {"Undo", "撤销"};
+    case ChainText::Redo: return {"Redo", "重做"};
     }
     return {"", ""};
 }

@@ -41,6 +41,17 @@ enum class ChainText {
     CfgFileFilter,
     ParametersSetting,      // parameter dialog caption
     AirNameModification,    // valve parameter edit dialog caption
+    BadValveNumber,         // a valve operation's number outside 1 ... 80
+    ActionFull,             // 27 valve operations already
+    NoValveChosen,          // delete on an empty valve row
+    ExitSaveQuestion,       // leaving with unsaved changes
+    ValveTipPrefix,         // before a valve's number in the tip line
+    NeedleBeyondTotal,      // selection editor: a needle past the total (number follows)
+    EmptyCopyRange,         // selection editor: copy of an empty range
+    NeedlesLostWarning,     // %1 selected needles lost, %2 the new total
+    FileEndsEarly,          // %1 file name, %2 steps read, %3 steps declared
+    Undo,                   // menu and tool-bar entries
+    Redo,
 };
 
 class ChainMessages {
@@ -49,6 +60,8 @@ public:
     bool englishUi() const { return m_english; }
     QString text(ChainText id) const { return text(id, m_english); }
     static QString text(ChainText id, bool englishUi);
+    // The translation file of the chain editor below the program folder.
+    static QString translationFileName() { return QStringLiteral("ZAraduvidi.ini"); }
 
     // "NO.3 step Action is invalid,Please check!" / "第3步动作数据非法,请检查!"
     QString badAction(int step) const;

@@ -316,8 +316,33 @@ void ChainProgram::changeTotalNeedles(int newTotal, bool scaleCounts)
     TotalNeedles = newTotal;
 }
 
-NeedleSelectionSet ChainProgram::resampleSet(const NeedleSelectionSet& set, int setNumber, int from, int to)
+bool ChainProgram::sameContent(const ChainProgram& o) const
 {
+    return TotalNeedles == o.TotalNeedles && StepCount == o.StepCount && steps == o.steps
+        && yarnSlots == o.yarnSlots && mainSlots == o.mainSlots && actions == o.actions
+        && selectionSets == o.selectionSets && circulation == o.circulation
+        && valveParameters == o.valveParameters && machineParameters == o.machineParameters
+        && densityTables == o.densityTables;
+}
+
+int ChainProgram::selectedNeedlesLost(int newTotal) const
+{
+    newTotal = std::clamp(newTotal, 0, MaxTotalNeedles);
+    if (TotalNeedles <= 0 || newTotal <= 0 || newTotal == TotalNeedles)
+        return 0;
+    int total = 0;
+    for (int k = 0; k < SelectionSetCount; ++k) {
+        int lost = 0;
+        resampleSet(selectionSets[size_t(k)], k + 1, TotalNeedles, newTotal, &lost);
+        total += lost;
+    }
+    return total;
+}
+
+NeedleSelectionSet ChainProgram::resampleSet(const NeedleSelectionSet& set, int setNumber, int from, int to, int* lost)
+{
+    if (lost)
+        *lost = 0;
     if (from <= 0 || to < 0)
         return set;
     // Needles past the 256 a set stores read as not selected, and output
@@ -370,8 +395,13 @@ NeedleSelectionSet ChainProgram::resampleSet(const NeedleSelectionSet& set, int 
         for (qint64 o = a; o <= g; ++o) {
             if (o < 0)
                 continue;
-            if (o >= SelectionSetNeedles)
-                break;
+            if (o >= SelectionSetNeedles) {
+                if (!lost)
+                    break;
+                if (o < to && b(s + int((o - a) % u)) != 0)
+                    ++*lost;
+                continue;
+            }
             out.setNeedle(int(o), b(s + int((o - a) % u)) != 0);
         }
         a = g + 1;

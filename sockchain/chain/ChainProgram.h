@@ -288,8 +288,16 @@ public:
     void changeTotalNeedles(int newTotal, bool scaleCounts);
 
     // Resamples one selection set (set number 1 ... 20; set 6 keeps the
-    // parity of single-needle runs) from `from` to `to` needles.
-    static NeedleSelectionSet resampleSet(const NeedleSelectionSet& set, int setNumber, int from, int to);
+    // parity of single-needle runs) from `from` to `to` needles. `lost`
+    // counts the selected needles that land past the 256 a set holds.
+    static NeedleSelectionSet resampleSet(const NeedleSelectionSet& set, int setNumber, int from, int to,
+                                          int* lost = nullptr);
+    // How many selected needles of all sets changeTotalNeedles(newTotal)
+    // would drop because they land past the 256 a set holds.
+    int selectedNeedlesLost(int newTotal) const;
+    // Whether the two programs hold the same document (the cursors and the
+    // saved mark aside).
+    bool sameContent(const ChainProgram& other) const;
     // round(num / den), halves to even; den > 0.
     static qint64 roundHalfEven(qint64 num, qint64 den);
 

@@ -1,7 +1,7 @@
 #include "CsszUt.h"
 
 #include "QfcsxgUt.h"
-#include "untTranslate.h"
+#include "common/widgets/ObjectTranslate.h"
 
 #include "common/Prompts.h"
 #include "common/widgets/Cell.h"
@@ -110,7 +110,7 @@ TfrmCssz::TfrmCssz(QWidget* parent, bool english, Prompts& prompts, ChainProgram
     row->addWidget(other);
 
     if (english && translations)
-        ChainTranslate::applyParameterDialog(this, *translations);
+        ObjectTranslate::applyDialog(this, *translations, QStringLiteral("csset"));
     if (english)
         setWindowTitle(QStringLiteral("Parameters Setting"));
 }

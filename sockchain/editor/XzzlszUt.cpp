@@ -1,6 +1,7 @@
 #include "XzzlszUt.h"
 
 #include "common/Prompts.h"
+#include "sockchain/chain/ChainMessages.h"
 #include "CopyUt.h"
 #include "JbcopyUt.h"
 
@@ -259,9 +260,8 @@ void Tfrmxzzlsz::clickToggle(int toggle)
     const int pos = scrollPosition() + toggle;
     m_edtwz->setText(QString::number(pos));
     if (pos > m_total) {
-        m_prompts.message(t(QStringLiteral("提示"), QStringLiteral("Information")),
-                          t(QStringLiteral("针数无效，超出总针数."), QStringLiteral("Needles is not valid,more than the total needles."))
-                              + QString::number(m_total));
+        const ChainMessages msg(english());
+        m_prompts.message(msg.text(ChainText::Caption), msg.text(ChainText::NeedleBeyondTotal) + QString::number(m_total));
         return;
     }
     if (pos > kStoredNeedles)
@@ -297,6 +297,6 @@ void Tfrmxzzlsz::refreshAll()
 
 void Tfrmxzzlsz::emptyUnit()
 {
-    m_prompts.message(t(QStringLiteral("提示"), QStringLiteral("Information")),
-                      t(QStringLiteral("复制范围为空，请重新输入。"), QStringLiteral("The copy range is empty, please input again.")));
+    const ChainMessages msg(english());
+    m_prompts.message(msg.text(ChainText::Caption), msg.text(ChainText::EmptyCopyRange));
 }

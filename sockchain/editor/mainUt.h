@@ -1,31 +1,27 @@
 #pragma once
-// TfrmMain: the chain editor's only window. It owns the chain program and
-// shows one step, one valve action and the program-wide tables at a time;
-// small modal dialogs edit the details. Every command is a public method
-// that talks to the user through Prompts, so flows run without a screen.
+// TfrmMain: the chain editor's only window. It shows the chain program and
+// hands every gesture to ChainEditor, which holds the editing rules and the
+// undo history; small modal dialogs edit the details. The controls live in
+// four panels (steps, step editors, machine diagram, actions). Every command
+// is a public method that talks to the user through Prompts, so flows run
+// without a screen.
 #include "common/ProfileFile.h"
 #include "sockchain/chain/ChainCommands.h"
+#include "sockchain/chain/ChainEditor.h"
 #include "sockchain/chain/ChainMessages.h"
 #include "sockchain/chain/ChainProgram.h"
 #include "sockchain/chain/ValveNames.h"
 
 #include <QMainWindow>
-#include <array>
+#include <functional>
 #include <memory>
 
 class Prompts;
 class QAction;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QSpinBox;
-class QToolButton;
-class TCell;
-class TClickLabel;
-class TColorButton;
-class TSetPreview;
-class TShape;
+class TChainActionPanel;
+class TChainMachinePanel;
+class TChainStepEditorPanel;
+class TChainStepPanel;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -38,12 +34,13 @@ public:
     using Result = ChainCommands::Result;
 
     ChainProgram& program() { return m_prog; }
+    ChainEditor& editor() { return *m_editor; }
     ChainCommands& commands() { return *m_cmd; }
     const ChainMessages& messages() const { return m_msg; }
     bool englishUi() const { return m_english; }
     const ValveNameList& valveNames() const { return m_names; }
     QString appDir() const { return m_appDir; }
-    bool valveListLoaded() const { return m_listLoaded; }
+    bool valveListLoaded() const { return m_editor->listShown(); }
 
     // --- file commands ------------------------------------------------
     Result acOpenExecute();
@@ -67,10 +64,13 @@ public:
     // "退出": asks when there are unsaved changes; true when the window may close.
     bool acExitExecute();
     bool confirmClose();
+    // Undo / redo of the last edit of the program.
+    bool acUndoExecute();
+    bool acRedoExecute();
 
     // --- steps --------------------------------------------------------
     void showStep(int row);           // 1-based grid row
-    void storeEditors();              // editors -> CurrentStep
+    void storeEditors();              // leaving the current step
     void stepListClick(int row);
     void stepListDoubleClick(int row);
     bool setStepPart(int row, int partCode);   // part dialog's OK on a row
@@ -93,11 +93,10 @@ public:
 
     // --- actions and the valve list ----------------------------------
     void showAction(int k, bool force = false);   // 0-based; outside 0 .. 39 clears
-    void storeValveList();
     int filledValveRows() const;
-    bool insertValve(int valve, const QString& io, int angle);
+    bool insertValve(int valve, const QString& io, int angle);   // before the list cursor
     bool editValve(int row, int valve, const QString& io, int angle);
-    bool deleteValve();
+    bool deleteValve();                                          // at the list cursor
     bool copyAction(int from, int to);            // 1-based action numbers
     void valveRowDoubleClick(int row);
     void showValveTip(int valve);
@@ -108,21 +107,28 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildWindow();
     void buildMenus();
-    QWidget* buildStepColumn();
-    QWidget* buildEditorColumn();
-    QWidget* buildDiagramColumn();
-    QWidget* buildActionColumn();
-    QLabel* newLabel(const QString& text, const QString& name = QString());
-    QSpinBox* newSpin(const QString& name, int min, int max, int value = 0);
+    void connectStepPanel();
+    void connectStepEditorPanel();
+    void connectMachinePanel();
+    void connectActionPanel();
     void startUp();
     QString shippedFile(const QString& name) const;
     void afterOpen();
+    // The steps of an edit of the step list: store the step editors, run
+    // `op` (it returns the row to show, 0 when refused), rebuild the list,
+    // put the cursor on the row and show it.
+    bool stepListEdit(const std::function<int()>& op);
+    // Everything shown again from the program (after undo and redo).
+    void showProgram();
     void rebuildStepList(int rows);
     void putStepRow(int row);
+    void showValveList();
+    void refreshStepEditors();
     void refreshModeLabels();
     void refreshSwitchLabels();
     void updatePositionPanel();
@@ -134,12 +140,12 @@ private:
     void refreshUsedMarks();
     void refreshCirculation();
     void refreshTitle();
-    void putValveRow(int row, int valve, const QString& io, int angle);
+    void refreshHistoryActions();
     void prepareForFile();   // what Save and Export do first
     void showFailedStep();
     void afterSave(Result r);
     QColor slotColour(quint8 high) const;
-    bool storeFeederEditor(int feeder);
+    int valveCursorRow() const;
 
     std::unique_ptr<Prompts> m_ownPrompts;
     Prompts* m_prompts = nullptr;
@@ -151,22 +157,17 @@ private:
     ChainProgram m_prog;
     ValveNameList m_names;
     std::unique_ptr<ChainCommands> m_cmd;
-    bool m_listLoaded = false;
+    std::unique_ptr<ChainEditor> m_editor;
     bool m_loading = false;
     bool m_askingNeedles = false;
     bool m_exitConfirmed = false;
     int m_labelNo = 3;
 
-    // step values the labels stand for
-    int m_rotation = 0;
-    int m_selection = 0;
-    int m_terry = 0;
-    int m_circulation = 0;
-    quint8 m_switches = 0;
-
     QAction* m_acOpen = nullptr;
     QAction* m_acSave = nullptr;
     QAction* m_acSaveAs = nullptr;
+    QAction* m_acUndo = nullptr;
+    QAction* m_acRedo = nullptr;
     QAction* m_acExport = nullptr;
     QAction* m_acImport = nullptr;
     QAction* m_acNames = nullptr;
@@ -174,42 +175,9 @@ private:
     QAction* m_acDensity = nullptr;
     QAction* m_acExit = nullptr;
 
-    QSpinBox* edtzs = nullptr;
-    QLineEdit* edtbz = nullptr;
-    QLineEdit* edtcbx = nullptr;
-    TCell* bjCell = nullptr;
-    QSpinBox* edtdzcs = nullptr;
-    QSpinBox* edtcccs = nullptr;
-    QSpinBox* edtsdcs = nullptr;
-    QSpinBox* edtxjcs = nullptr;
-    QSpinBox* edtmd1 = nullptr;
-    QSpinBox* edtmd2 = nullptr;
-    QSpinBox* m_hidden[4] = {};
-    QComboBox* combfenm = nullptr;
-    TClickLabel* m_switchLabels[8] = {};
-    TClickLabel* edtzx = nullptr;
-    TClickLabel* edtxzzl = nullptr;
-    TClickLabel* edtmdxzzl = nullptr;
-    TClickLabel* edtltxh = nullptr;
-    QFrame* zxPanel1 = nullptr;
-    QSpinBox* edtwzpy = nullptr;
-    QSpinBox* edtzzwz = nullptr;
-    QSpinBox* edtfzwz = nullptr;
-    QSpinBox* edtxzfw = nullptr;
-    TCell* szCell = nullptr;
-    TCell* zzCell = nullptr;
-    TShape* Shap = nullptr;
-    std::array<TShape*, 12> m_mainShapes{};   // MM-1 .. MM-9, MD, Ela, Ela2
-    std::array<TShape*, 11> m_yarnShapes{};   // 1C .. 7C, DP(R), DP(L), PP(R), PP(L)
-    std::array<QLabel*, 4> m_dirLabels{};     // sp1fx .. sp4fx
-    std::array<TShape*, 80> m_valveShapes{};
-    QLineEdit* edttip = nullptr;
-    std::array<TColorButton*, 40> m_actionButtons{};
-    QLineEdit* edtdz = nullptr;
-    TCell* Cell1 = nullptr;
-    QToolButton* m_valveButtons[5] = {};
-    TCell* Cell2 = nullptr;
-    std::array<QSpinBox*, 9> m_feederEdits{};
-    std::array<TSetPreview*, 9> m_previews{};
-    std::array<TColorButton*, 20> m_setButtons{};
+    // The panels; the window owns them through its central widget.
+    TChainStepPanel* m_steps = nullptr;
+    TChainStepEditorPanel* m_stepEdit = nullptr;
+    TChainMachinePanel* m_machine = nullptr;
+    TChainActionPanel* m_actions = nullptr;
 };

@@ -461,3 +461,97 @@ TEST_F(EditorFixture, CommandLineFileKindFollowsNameAndSize)
     EXPECT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(win->program().StepCount, 2);
 }
+
+// Five edits of different kinds, all taken back, two brought again, saved:
+// the file holds exactly what is shown; the history survives the save and
+// a new file starts a new one.
+TEST_F(EditorFixture, UndoAndRedoThroughTheWindow)
+{
+    writeValveNames();
+    open();
+    writeChain(QStringLiteral("h.Ca7"), sample(3), ChainWriteKind::Ca7Save);
+    ASSERT_EQ(win->openFile(path(QStringLiteral("h.Ca7")), ChainFormat::Ca7), TfrmMain::Result::Done);
+    auto* undo = find<QAction>(QStringLiteral("acUndo"));
+    auto* redo = find<QAction>(QStringLiteral("acRedo"));
+    ASSERT_TRUE(undo && redo);
+    EXPECT_TRUE(undo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Z"))));
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
+    EXPECT_FALSE(undo->isEnabled());
+    const ChainProgram opened = win->program();
+    auto* bj = find<TCell>(QStringLiteral("bjCell"));
+    auto* list = find<TCell>(QStringLiteral("Cell1"));
+
+    std::vector<ChainProgram> states{opened};
+    find<QSpinBox>(QStringLiteral("edtcccs"))->setValue(456);   // 1. a step field
+    states.push_back(win->program());
+    ASSERT_TRUE(win->setStepPart(2, 17));                        // 2. a step's part
+    // Leaving an action list stores it in the form it shows: tidying that
+    // comes back with the edit after it, not an edit of its own.
+    win->showAction(4);
+    states.push_back(win->program());
+    ASSERT_TRUE(win->insertValve(33, QStringLiteral("IN"), 45)); // 3. a valve
+    states.push_back(win->program());
+    win->setCirculationRow(2, 1, 3, 4);                          // 4. a circulation row
+    states.push_back(win->program());
+    win->toggleSwitch(StepSwitch::Oil);                          // 5. a switch
+    states.push_back(win->program());
+    EXPECT_TRUE(undo->isEnabled());
+
+    for (int i = 5; i >= 1; --i) {
+        undo->trigger();
+        EXPECT_TRUE(win->program().sameContent(states[size_t(i - 1)])) << i;
+    }
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("edtbz"))->text(), QStringLiteral("3"));
+    EXPECT_EQ(find<QSpinBox>(QStringLiteral("edtcccs"))->value(), 10);
+    redo->trigger();
+    redo->trigger();
+    EXPECT_TRUE(win->program().sameContent(states[2]));
+    EXPECT_EQ(bj->TextAt(2, 2), QStringLiteral("17"));
+    EXPECT_TRUE(redo->isEnabled());
+
+    // The undone valve is gone from the list of its action too.
+    win->showAction(4);
+    for (int r = 1; r <= 27; ++r)
+        EXPECT_NE(list->TextAt(1, r), QStringLiteral("33")) << r;
+
+    prompts.clear();
+    prompts.push(Prompts::Answer::Yes);
+    ASSERT_EQ(win->acSaveExecute(), TfrmMain::Result::Done);
+    ChainProgram saved;
+    saved.initialise();
+    ASSERT_TRUE(ChainFile::read(path(QStringLiteral("h.Ca7")), ChainFormat::Ca7, saved));
+    EXPECT_TRUE(saved.sameContent(win->program()));
+    EXPECT_EQ(saved.StepCount, 3);
+    EXPECT_EQ(saved.steps[0].size(), 456);
+    EXPECT_EQ(saved.steps[1].partCode(), 17);
+    EXPECT_TRUE(undo->isEnabled());   // saving keeps the history
+
+    ASSERT_EQ(win->openFile(path(QStringLiteral("h.Ca7")), ChainFormat::Ca7), TfrmMain::Result::Done);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+}
+
+// A chain file cut inside its steps opens with what it holds, says how many
+// steps were read and leaves the program changed, so exit asks.
+TEST_F(EditorFixture, ATruncatedChainFileOpensWithAWarning)
+{
+    open();
+    writeChain(QStringLiteral("t.Ca7"), sample(4), ChainWriteKind::Ca7Save);
+    QFile f(path(QStringLiteral("t.Ca7")));
+    ASSERT_TRUE(f.resize(6800 + 80 * 2 + 10));
+    prompts.clear();
+    ASSERT_EQ(win->openFile(path(QStringLiteral("t.Ca7")), ChainFormat::Ca7), TfrmMain::Result::Done);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("只读到 2 步"))) << prompts.messages()[0].toStdString();
+    EXPECT_EQ(win->program().StepCount, 4);
+    EXPECT_EQ(win->program().steps[1].size(), 11);
+    EXPECT_EQ(win->program().steps[2].size(), 0);
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("edtbz"))->text(), QStringLiteral("4"));
+    EXPECT_FALSE(win->program().SavedFlag);
+    prompts.clear();
+    prompts.push(Prompts::Answer::No);
+    EXPECT_TRUE(win->acExitExecute());
+    EXPECT_EQ(prompts.calls.size(), 1u);
+}

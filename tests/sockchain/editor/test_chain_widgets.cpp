@@ -299,3 +299,48 @@ TEST(ChainDialogs, ParameterDialogTranslatesFromItsOwnSection)
     EXPECT_EQ(dlg.grid()->TextAt(1, 0), QStringLiteral("Air Name"));
     EXPECT_EQ(dlg.grid()->TextAt(2, 0), QStringLiteral("State"));
 }
+
+// A spin box that still holds the focus when the window goes says "editing
+// finished" on its way out. The window must be done listening by then:
+// nothing may run on a window that is half destroyed (no question about the
+// needles, no store into a program that is going away).
+TEST_F(EditorFixture, AnEditorInFocusAtDestructionReachesNoHandler)
+{
+    open();
+    win->show();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    auto* needles = find<QSpinBox>(QStringLiteral("edtzs"));
+    needles->setFocus();
+    ASSERT_TRUE(needles->hasFocus());
+    needles->selectAll();
+    QTest::keyClicks(needles, QStringLiteral("200"));
+    ASSERT_EQ(needles->value(), 200);
+    prompts.clear();
+    win.reset();
+    EXPECT_TRUE(prompts.calls.empty());
+}
+
+// Ctrl+Z pressed while a number field has the focus takes back the last edit
+// of the program (the field's own text undo would undo nothing real).
+TEST_F(WindowFixture, UndoKeysWorkWhileANumberFieldHasTheFocus)
+{
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    const uint16_t size = win->program().steps[0].size();
+    auto* field = find<QSpinBox>(QStringLiteral("edtcccs"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("555"));
+    ASSERT_EQ(win->program().steps[0].size(), 555);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(win->program().steps[0].size(), size);
+    EXPECT_EQ(field->value(), size);
+    QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(win->program().steps[0].size(), 555);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(win->program().steps[0].size(), 555);   // nothing left to redo
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(win->program().steps[0].size(), 555);
+}
