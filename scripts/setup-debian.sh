@@ -9,6 +9,7 @@ PKGS=(
   libjpeg-dev nettle-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
+  qt6-translations-l10n
   xvfb xauth imagemagick xdotool
 )
 missing=()

@@ -1,6 +1,7 @@
 #include "Cell.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace {
@@ -84,7 +85,18 @@ void TCell::PutText(int col, int row, int, const QString& text)
 {
     const bool was = m_putting;
     m_putting = true;
-    if (row == 0 && col >= 1 && col <= columnCount()) {
+    if (row == 0 && col == 0) {
+        // The corner heading ("序号" over the row numbers) is drawn by a label:
+        // the table's own corner is a button that cannot show a text.
+        if (!m_corner) {
+            m_corner = new QLabel(this);
+            m_corner->setObjectName(QStringLiteral("cornerHeading"));
+            m_corner->setAlignment(Qt::AlignCenter);
+            m_corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        m_corner->setText(text);
+        updateGeometries();
+    } else if (row == 0 && col >= 1 && col <= columnCount()) {
         setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
     } else if (col == 0 && row >= 1 && row <= rowCount()) {
         setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
@@ -101,6 +113,8 @@ void TCell::PutNumber(int col, int row, int sheet, double value)
 
 QString TCell::TextAt(int col, int row, int) const
 {
+    if (row == 0 && col == 0)
+        return m_corner ? m_corner->text() : QString();
     if (row == 0 && col >= 1 && col <= columnCount()) {
         const QTableWidgetItem* h = horizontalHeaderItem(col - 1);
         return h ? h->text() : QString();
@@ -191,11 +205,25 @@ void TCell::ClearCells(int col1, int row1, int col2, int row2, int)
     m_putting = was;
 }
 
+void TCell::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    if (!m_corner)
+        return;
+    const bool shown = horizontalHeader()->isVisible() && verticalHeader()->isVisible() && !m_corner->text().isEmpty();
+    m_corner->setVisible(shown);
+    if (shown) {
+        m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+        m_corner->raise();
+    }
+}
+
 void TCell::SetDisplay(bool gridLines, bool headings, bool rowSelect)
 {
     setShowGrid(gridLines);
     horizontalHeader()->setVisible(headings);
     verticalHeader()->setVisible(headings);
+    updateGeometries();
     setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
 }
 

@@ -2,12 +2,14 @@
 // TCell: the small spreadsheet grid both programs use for their tables.
 //
 // Cells are addressed (column, row) with heading column 0 and heading row 0;
-// data cells start at (1, 1). Counts include the heading column and row. The
+// data cells start at (1, 1); (0, 0) is the corner heading over the row numbers. Counts include the heading column and row. The
 // headings are the table's own header sections, so they stay in view while
 // the data scrolls. Background colours go through a small palette so that a
 // colour read back compares equal to the index handed out for it.
 #include <QRgb>
 #include <QTableWidget>
+
+class QLabel;
 #include <vector>
 
 class TCell : public QTableWidget {
@@ -62,6 +64,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void updateGeometries() override;
 
 private:
     QTableWidgetItem* cell(int col, int row, bool create);
@@ -69,5 +72,6 @@ private:
     bool inGrid(int col, int row) const;
 
     std::vector<QRgb> m_palette;
+    QLabel* m_corner = nullptr;
     bool m_putting = false;
 };

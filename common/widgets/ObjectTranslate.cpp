@@ -6,11 +6,13 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -75,4 +77,180 @@ void ObjectTranslate::applyDialog(QWidget* dialog, const ProfileFile& p, const Q
         else if (auto* g = qobject_cast<QGroupBox*>(o))
             g->setTitle(lookup(p, section, key, g->title()));
     }
+}
+
+namespace {
+enum class Prop { Title, Text, ToolTip, WindowTitle };
+
+struct Slot {
+    QString key;
+    QObject* target;
+    Prop prop;
+};
+
+bool isPopupItem(const QAction* a)
+{
+    // Popup menus make their items with the menu as parent; the bar's
+    // commands belong to the window and are shared by menus and tool bar.
+    return qobject_cast<QMenu*>(a->parent()) != nullptr;
+}
+
+QString textOf(const Slot& s)
+{
+    switch (s.prop) {
+    case Prop::Title:
+        if (auto* m = qobject_cast<QMenu*>(s.target))
+            return m->title();
+        return qobject_cast<QGroupBox*>(s.target)->title();
+    case Prop::Text:
+        if (auto* a = qobject_cast<QAction*>(s.target))
+            return a->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(s.target))
+            return b->text();
+        return qobject_cast<QLabel*>(s.target)->text();
+    case Prop::ToolTip:
+        return qobject_cast<QWidget*>(s.target)->toolTip();
+    case Prop::WindowTitle:
+        return qobject_cast<QWidget*>(s.target)->windowTitle();
+    }
+    return {};
+}
+
+void setText(const Slot& s, const QString& value)
+{
+    switch (s.prop) {
+    case Prop::Title:
+        if (auto* m = qobject_cast<QMenu*>(s.target))
+            m->setTitle(value);
+        else
+            qobject_cast<QGroupBox*>(s.target)->setTitle(value);
+        break;
+    case Prop::Text:
+        if (auto* a = qobject_cast<QAction*>(s.target))
+            a->setText(value);
+        else if (auto* b = qobject_cast<QAbstractButton*>(s.target))
+            b->setText(value);
+        else
+            qobject_cast<QLabel*>(s.target)->setText(value);
+        break;
+    case Prop::ToolTip: {
+        auto* w = qobject_cast<QWidget*>(s.target);
+        const QString old = w->toolTip();
+        w->setToolTip(value);
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            // The recent list shows its hint while nothing is chosen.
+            if (c->placeholderText() == old)
+                c->setPlaceholderText(value);
+        } else if (auto* b = qobject_cast<QToolButton*>(w)) {
+            // Tool-box buttons show their hint as caption as well.
+            if (!b->defaultAction() && b->text() == old)
+                b->setText(value);
+        }
+        break;
+    }
+    case Prop::WindowTitle:
+        qobject_cast<QWidget*>(s.target)->setWindowTitle(value);
+        break;
+    }
+}
+
+bool hasToolBarParent(const QObject* o)
+{
+    for (const QObject* p = o->parent(); p; p = p->parent())
+        if (qobject_cast<const QToolBar*>(p))
+            return true;
+    return false;
+}
+
+// Every control of the main window with its key, by the first class it matches.
+QList<Slot> paintWindowSlots(QWidget* window)
+{
+    QList<Slot> out;
+    const QList<QObject*> all = window->findChildren<QObject*>();
+    for (QObject* o : all) {
+        const QString name = o->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        const QString caption = name + QStringLiteral(".Caption");
+        const QString hint = name + QStringLiteral(".Hint");
+        if (qobject_cast<QMenu*>(o)) {
+            if (!o->objectName().startsWith(QLatin1String("PM")))
+                out.push_back({caption + QLatin1Char(' '), o, Prop::Title});
+        } else if (auto* a = qobject_cast<QAction*>(o)) {
+            if (a->isSeparator())
+                continue;
+            if (isPopupItem(a))
+                out.push_back({caption, o, Prop::Text});
+            else
+                out.push_back({caption + QLatin1Char(' '), o, Prop::Text});
+        } else if (qobject_cast<QComboBox*>(o) && hasToolBarParent(o)) {
+            out.push_back({hint, o, Prop::ToolTip});
+        } else if (auto* tb = qobject_cast<QToolButton*>(o)) {
+            if (!tb->defaultAction())
+                out.push_back({hint, o, Prop::ToolTip});
+        } else if (qobject_cast<QAbstractButton*>(o) || qobject_cast<QLabel*>(o)) {
+            out.push_back({caption, o, Prop::Text});
+        } else if (qobject_cast<QGroupBox*>(o)) {
+            out.push_back({caption, o, Prop::Title});
+        }
+    }
+    return out;
+}
+
+QList<Slot> paintFormSlots(QWidget* form, bool trailingBlank)
+{
+    const QString suffix = trailingBlank ? QStringLiteral(".Caption ") : QStringLiteral(".Caption");
+    QList<Slot> out;
+    if (!form->objectName().isEmpty())
+        out.push_back({form->objectName() + suffix, form, Prop::WindowTitle});
+    const QList<QObject*> all = form->findChildren<QObject*>();
+    for (QObject* o : all) {
+        const QString name = o->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        if (qobject_cast<QAbstractButton*>(o) || qobject_cast<QLabel*>(o))
+            out.push_back({name + suffix, o, Prop::Text});
+        else if (qobject_cast<QGroupBox*>(o))
+            out.push_back({name + suffix, o, Prop::Title});
+    }
+    return out;
+}
+
+QList<ObjectTranslate::Key> keysOf(const QList<Slot>& entries)
+{
+    QList<ObjectTranslate::Key> keys;
+    for (const Slot& s : entries) {
+        const QString text = textOf(s);
+        if (!text.trimmed().isEmpty())
+            keys.push_back({s.key, s.target, text});
+    }
+    return keys;
+}
+
+void applySlots(const QList<Slot>& entries, const ProfileFile& p, const QString& section)
+{
+    for (const Slot& s : entries)
+        if (p.valueExists(section, s.key))
+            setText(s, p.readString(section, s.key, textOf(s)));
+}
+}
+
+QList<ObjectTranslate::Key> ObjectTranslate::paintWindowKeys(QWidget* window)
+{
+    return keysOf(paintWindowSlots(window));
+}
+
+void ObjectTranslate::applyPaintWindow(QWidget* window, const ProfileFile& p, const QString& section)
+{
+    applySlots(paintWindowSlots(window), p, section);
+}
+
+QList<ObjectTranslate::Key> ObjectTranslate::paintFormKeys(QWidget* form, bool trailingBlank)
+{
+    return keysOf(paintFormSlots(form, trailingBlank));
+}
+
+void ObjectTranslate::applyPaintForm(QWidget* form, const ProfileFile& p, const QString& section, bool trailingBlank)
+{
+    applySlots(paintFormSlots(form, trailingBlank), p, section);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Interface translations applied to a window by the object names of its
 // controls, read from a profile (ini) file. Shared by both editors.
+#include <QList>
 #include <QString>
 
 class ProfileFile;
+class QObject;
 class QWidget;
 
 namespace ObjectTranslate {
@@ -21,5 +23,32 @@ void applyWindow(QWidget* window, const ProfileFile& profile,
 
 // A dialog: from `section`, labels, buttons and group boxes by "name.Caption".
 void applyDialog(QWidget* dialog, const ProfileFile& profile, const QString& section);
+
+// ---- The pattern editor's translation file (englanguage.ini).
+// Its keys differ from the chain editor's: bar menus and bar buttons take
+// "name.Caption " (the trailing blank matters), the tool bar's combo boxes and
+// the tool box's buttons "name.Hint", popup-menu items, labels, check boxes
+// and plain buttons "name.Caption".
+
+// One translatable text of a window: the key that would replace it, the
+// object that carries it and the text it shows now.
+struct Key {
+    QString key;
+    QObject* target = nullptr;
+    QString current;
+};
+
+// Every text of the main window that the translation file can replace, in
+// the order the controls were made. Controls with no text are left out.
+QList<Key> paintWindowKeys(QWidget* window);
+
+// Applies `section` to the main window; a missing key leaves the text as it is.
+void applyPaintWindow(QWidget* window, const ProfileFile& profile,
+                      const QString& section = QStringLiteral("Translations"));
+
+// The keys of a dialog: the form's caption, labels and buttons by
+// "name.Caption", with a trailing blank when `trailingBlank`.
+QList<Key> paintFormKeys(QWidget* form, bool trailingBlank);
+void applyPaintForm(QWidget* form, const ProfileFile& profile, const QString& section, bool trailingBlank);
 
 }

@@ -3,7 +3,11 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -69,21 +73,64 @@ void QtPrompts::message(const QString& caption, const QString& text, Icon icon)
     ask(caption, text, Buttons::Ok, icon);
 }
 
+bool QtPrompts::installQtTranslations(bool english)
+{
+    static QTranslator* installed = nullptr;
+    if (english || !QCoreApplication::instance())
+        return false;
+    if (installed)
+        return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    installed = t;
+    return true;
+}
+
+namespace {
+// Qt's file dialog at its default size cuts names and dates off: give it
+// room and the detail view.
+QString runFileDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                      QString* selectedFilter, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
+{
+    QFileDialog dlg(parent, caption, start, filter);
+    dlg.setAcceptMode(mode);
+    dlg.setFileMode(fileMode);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite); // the commands word that question
+    if (fileMode == QFileDialog::Directory)
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+    dlg.setViewMode(QFileDialog::Detail);
+    dlg.resize(860, 540);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dlg.selectNameFilter(*selectedFilter);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dlg.selectedNameFilter();
+    return dlg.selectedFiles().first();
+}
+}
+
 QString QtPrompts::openFileName(const QString& caption, const QString& filter, const QString& startDir, QString* selectedFilter)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption, startDir, filter, selectedFilter);
+    return runFileDialog(m_parent, caption, startDir, filter, selectedFilter, QFileDialog::AcceptOpen,
+                         QFileDialog::ExistingFile);
 }
 
 QString QtPrompts::saveFileName(const QString& caption, const QString& filter, const QString& startPath, QString* selectedFilter)
 {
-    // Overwrite questions belong to the commands, which word them.
-    return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter, selectedFilter,
-                                        QFileDialog::DontConfirmOverwrite);
+    return runFileDialog(m_parent, caption, startPath, filter, selectedFilter, QFileDialog::AcceptSave,
+                         QFileDialog::AnyFile);
 }
 
 QString QtPrompts::folderName(const QString& caption, const QString& startDir)
 {
-    return QFileDialog::getExistingDirectory(m_parent, caption, startDir);
+    return runFileDialog(m_parent, caption, startDir, QString(), nullptr, QFileDialog::AcceptOpen,
+                         QFileDialog::Directory);
 }
 
 std::optional<QColor> QtPrompts::chooseColor(const QColor& initial, const QString& caption)

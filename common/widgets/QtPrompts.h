@@ -10,6 +10,10 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     // Button texts in English or Chinese.
     void setEnglish(bool english) { m_english = english; }
+    // Qt's own dialogs (files, colours, fonts) in Chinese unless `english`:
+    // installs Qt's Chinese translation once per application. Returns whether
+    // a translation is in place (false when the translations are not installed).
+    static bool installQtTranslations(bool english);
 
     Answer ask(const QString& caption, const QString& text, Buttons buttons, Icon icon = Icon::Question) override;
     void message(const QString& caption, const QString& text, Icon icon = Icon::Information) override;

@@ -36,9 +36,9 @@ QString ChainCommands::saveFilter()
     return ChainMessages::text(ChainText::ChainFileFilterSave, false);
 }
 
-QString ChainCommands::actionFilter()
+QString ChainCommands::actionFilter() const
 {
-    return ChainMessages::text(ChainText::ActionFileFilter, false);
+    return m_messages.text(ChainText::ActionFileFilter);
 }
 
 void ChainCommands::failed(const QString& text)

@@ -33,7 +33,7 @@ public:
     // Qt name filters of the dialogs, in the order of their indices 1 ... n.
     static QString openFilter();
     static QString saveFilter();
-    static QString actionFilter();
+    QString actionFilter() const;
 
     // Open: the dialog with the four filters, then openFile().
     Result open();

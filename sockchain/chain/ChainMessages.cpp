@@ -49,7 +49,7 @@ Pair pairFor(ChainText id)
                 "CAT7 File (*.Ca7);;7F-CAT File (*.Cat);;6F-CAT File (*.Cat);;CAT File (*.Cat)"};
     case ChainText::ChainFileFilterSave:
         return {"CAT7 File(*.Ca7);;7F-CAT(*.Cat)", "CAT7 File(*.Ca7);;7F-CAT(*.Cat)"};
-    case ChainText::ActionFileFilter: return {"DZF文件(*.Dzf)", "DZF文件(*.Dzf)"};
+    case ChainText::ActionFileFilter: return {"DZF file(*.Dzf)", "DZF文件(*.Dzf)"};
     case ChainText::CfgFileFilter: return {"CFG File (*.cfg)", "CFG File (*.cfg)"};
     case ChainText::ParametersSetting: return {"Parameters Setting", "参数设置"};
     case ChainText::AirNameModification: return {"Air Name Modification", "气阀参数修改"};

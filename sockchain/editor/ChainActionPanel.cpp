@@ -97,11 +97,9 @@ TChainActionPanel::TChainActionPanel(const ChainPanelParts& parts, bool english,
                                       : QStringList{QStringLiteral("序号"), QStringLiteral("气阀"), QStringLiteral("进出"), QStringLiteral("角度")};
     for (int c = 0; c < 4; ++c) {
         Cell1->SetColumnWidth(c, c == 0 ? 50 : 90, 0);
-        if (c > 0)
-            Cell1->PutText(c, 0, 0, heads[c]);
+        Cell1->PutText(c, 0, 0, heads[c]);
     }
     Cell1->setCornerButtonEnabled(false);
-    Cell1->setToolTip(heads[0]);
     lr->addWidget(Cell1, 1);
     auto* bv = new QVBoxLayout;
     const struct { const char* name; const char* text; const char* hint; } vb[5] = {

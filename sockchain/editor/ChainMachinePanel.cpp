@@ -48,18 +48,22 @@ TChainMachinePanel::TChainMachinePanel(const ChainPanelParts& parts, const Chain
         s->setCaption(QString::number(i + 1));
         mainShapes[size_t(i)] = s;
     }
-    const struct { const char* name; const char* caption; QRect r; } extraMain[3] = {
-        {"sph4", "MD", QRect(20, 120, 40, 18)}, {"Shape10", "Ela", QRect(20, 150, 40, 18)},
-        {"sph3", "Ela2", QRect(20, 180, 40, 18)}};
+    const bool en = msg.englishUi();
+    // Butterfly door and the two elastic feeders on the left, each under its
+    // label (the first keeps its numbered name: translation files know it).
+    const struct { const char* name; const char* caption; const char* label; const char* labelEn; const char* labelName; int y; } extraMain[3] = {
+        {"sph4", "MD", "蝴蝶门：", "MD:", "", 102}, {"Shape10", "Ela", "橡筋", "Ela", "lblEla", 142},
+        {"sph3", "Ela2", "橡筋2：", "Ela2:", "lblEla2", 182}};
     for (int i = 0; i < 3; ++i) {
+        auto* l = parts.label(en ? QString::fromUtf8(extraMain[i].labelEn) : QString::fromUtf8(extraMain[i].label),
+                              QString::fromLatin1(extraMain[i].labelName));
+        l->setParent(d);
+        l->setGeometry(4, extraMain[i].y, 60, 16);
         auto* s = new TShape(QString::fromLatin1(extraMain[i].name), TShape::Kind::Rectangle, d);
-        s->setGeometry(extraMain[i].r);
+        s->setGeometry(20, extraMain[i].y + 18, 40, 18);
         s->setCaption(QString::fromLatin1(extraMain[i].caption));
         mainShapes[size_t(9 + i)] = s;
     }
-    auto* lblMd = parts.label(QStringLiteral("蝴蝶门："));
-    lblMd->setParent(d);
-    lblMd->setGeometry(4, 102, 60, 16);
     // Yarn feeders across the top.
     for (int i = 0; i < 7; ++i) {
         auto* s = new TShape(QStringLiteral("s%1c").arg(i + 1), TShape::Kind::Ellipse, d);
@@ -70,10 +74,11 @@ TChainMachinePanel::TChainMachinePanel(const ChainPanelParts& parts, const Chain
     // The pickers along the bottom with their direction labels.
     const struct { const char* name; const char* caption; const char* dir; } pickers[4] = {
         {"sph1", "DP(R)", "sp1fx"}, {"sph2", "DP(L)", "sp2fx"}, {"spph3", "PP(R)", "sp3fx"}, {"spph4", "PP(L)", "sp4fx"}};
+    const QString colon = en ? QStringLiteral(":") : QStringLiteral("：");
     for (int i = 0; i < 4; ++i) {
         auto* s = new TShape(QString::fromLatin1(pickers[i].name), TShape::Kind::Rectangle, d);
         s->setGeometry(10 + 82 * i, 282, 56, 18);
-        s->setCaption(QString::fromLatin1(pickers[i].caption));
+        s->setCaption(QString::fromLatin1(pickers[i].caption) + colon);
         yarnShapes[size_t(7 + i)] = s;
         auto* dir = new QLabel(msg.text(ChainText::DirectionReverse), d);
         dir->setObjectName(QString::fromLatin1(pickers[i].dir));

@@ -21,13 +21,18 @@ struct SwitchDef {
     const char* name;
     const char* caption;
     const char* hint;
+    const char* hintEn;
     uint8_t bit;
 };
 const SwitchDef kSwitches[TChainStepEditorPanel::SwitchCount] = {
-    {"edtoil", "Oil", "加油", StepSwitch::Oil},     {"edtda", " D.A", "风机", StepSwitch::DA},
-    {"edtdp", "D.P", "揿针", StepSwitch::DP},       {"edtso", "S.O", "风门", StepSwitch::SO},
-    {"edtng", "E.G", "橡筋渐进", StepSwitch::EG},   {"edtcg", "C.G", "菱角渐进", StepSwitch::CG},
-    {"edteg", "N.G", "针筒渐进", StepSwitch::NG},   {"edt1cj", "1C.J", "1C选针", StepSwitch::OneCJ},
+    {"edtoil", "Oil", "加油", "Oiling", StepSwitch::Oil},
+    {"edtda", " D.A", "风机", "Fan", StepSwitch::DA},
+    {"edtdp", "D.P", "揿针", "Needle press", StepSwitch::DP},
+    {"edtso", "S.O", "风门", "Air door", StepSwitch::SO},
+    {"edtng", "E.G", "橡筋渐进", "Elastic gradual change", StepSwitch::EG},
+    {"edtcg", "C.G", "菱角渐进", "Edge gradual change", StepSwitch::CG},
+    {"edteg", "N.G", "针筒渐进", "Cylinder gradual change", StepSwitch::NG},
+    {"edt1cj", "1C.J", "1C选针", "1C needle selection", StepSwitch::OneCJ},
 };
 }
 
@@ -80,7 +85,8 @@ TChainStepEditorPanel::TChainStepEditorPanel(const ChainPanelParts& parts, const
     auto* sw = new QGridLayout;
     for (int i = 0; i < SwitchCount; ++i) {
         switchLabels[i] = new TClickLabel(QString::fromLatin1(kSwitches[i].name), QString::fromLatin1(kSwitches[i].caption), this);
-        switchLabels[i]->setToolTip(QString::fromUtf8(kSwitches[i].hint));
+        switchLabels[i]->setToolTip(english ? QString::fromLatin1(kSwitches[i].hintEn)
+                                            : QString::fromUtf8(kSwitches[i].hint));
         sw->addWidget(switchLabels[i], i / 4, i % 4);
     }
     v->addLayout(sw);

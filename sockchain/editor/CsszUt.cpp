@@ -30,7 +30,7 @@ TfrmCssz::TfrmCssz(QWidget* parent, bool english, Prompts& prompts, ChainProgram
         m_cell->SetColumnWidth(c, widths[c], 0);
     const QStringList headings = ChainMessages(false).valveParameterHeadings();
     const QStringList headingsEn = ChainMessages(true).valveParameterHeadings();
-    for (int c = 1; c < 4; ++c)
+    for (int c = 0; c < 4; ++c)
         m_cell->PutText(c, 0, 0, (english ? headingsEn : headings).value(c));
     m_cell->setMinimumSize(900, 300);
     const auto rows = ValveTable::rows(program, names);

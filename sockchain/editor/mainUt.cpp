@@ -108,8 +108,10 @@ void TfrmMain::startUp()
     m_profile.load(shippedFile(ChainMessages::translationFileName()));
     m_english = ObjectTranslate::englishUi(m_profile);
     m_msg = ChainMessages(m_english);
-    if (auto* qt = dynamic_cast<QtPrompts*>(m_prompts))
+    if (auto* qt = dynamic_cast<QtPrompts*>(m_prompts)) {
         qt->setEnglish(m_english);
+        QtPrompts::installQtTranslations(m_english);
+    }
     m_cmd = std::make_unique<ChainCommands>(m_prog, *m_prompts, m_english, ChainFileSettings::fromProfile(m_profile));
     m_cmd->chainFolder = m_appDir + QStringLiteral("CAT7");
     m_cmd->actionFolder = m_appDir + QStringLiteral("DZF");

@@ -1,5 +1,7 @@
 #include "mainunt.h"
 
+#include "untAbout.h"
+
 #include "ColorBar.h"
 #include "LayerPanel.h"
 #include "ShellDocumentPrompts.h"
@@ -10,6 +12,7 @@
 
 #include "common/AppPaths.h"
 #include "common/widgets/ColorButton.h"
+#include "common/widgets/ObjectTranslate.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
 #include "sockpaint/canvas/tools/ToolCommands.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
@@ -67,13 +70,9 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_shell->LoadConfig();
     const bool en = m_shell->English();
     m_qtPrompts.setEnglish(en);
-    if (!en) {
-        // The platform's own dialogs (files, colours) in Chinese as well.
-        auto* qt = new QTranslator(this);
-        if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(qt);
-    }
+    // Qt's own dialogs (files, colours, fonts) in the interface language too.
+    if (m_ask == &m_qtPrompts)
+        QtPrompts::installQtTranslations(en);
     setWindowTitle(m_shell->Caption());
 
     buildActions();
@@ -123,6 +122,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_status = std::make_unique<StatusPanels>(statusBar());
     buildColorDock();
     m_colorDock->hide();
+    applyTranslations();
 
     // Cursors, then the folders the editor cannot work without.
     loadCursors();
@@ -248,8 +248,8 @@ void TMainfrm::buildActions()
             [&s] { s.acSettingExecute(); });
     connect(makeAction("acExit", QStringLiteral("退出(&X)")), &QAction::triggered, this, &QWidget::close);
     connect(makeAction("acAbout", QStringLiteral("关于")), &QAction::triggered, this, [this] {
-        m_ask->message(PaintText(PaintMsg::AboutCaption, m_shell->English()),
-                       PaintText(PaintMsg::AboutText, m_shell->English()));
+        TAboutBox about(m_shell->English(), &m_translations, this);
+        about.exec();
     });
     connect(makeAction("acLinking", QStringLiteral("链条配置")), &QAction::triggered, this, [this] {
         m_shell->CancelTool();
@@ -448,6 +448,15 @@ void TMainfrm::buildColorDock()
     }
     m_colorDock->setWidget(body);
     addDockWidget(Qt::BottomDockWidgetArea, m_colorDock);
+}
+
+void TMainfrm::applyTranslations()
+{
+    if (!m_shell->English())
+        return;
+    // A missing or unreadable file leaves the design captions (Chinese).
+    m_translations.load(AppPaths::shippedFile(QStringLiteral("englanguage.ini")));
+    ObjectTranslate::applyPaintWindow(this, m_translations);
 }
 
 void TMainfrm::loadCursors()

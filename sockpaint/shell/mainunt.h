@@ -6,6 +6,7 @@
 // to the shell's commands and follows the shell's and the document's signals.
 #include "sockpaint/app/ShellCommands.h"
 
+#include "common/ProfileFile.h"
 #include "common/widgets/QtPrompts.h"
 
 #include <QMainWindow>
@@ -54,6 +55,8 @@ public:
     // Opens a pattern given on the command line.
     bool OpenFromCommandLine(const QString& path);
     void UpdateCaption();
+    // The English translation file as read at start-up (empty in Chinese).
+    const ProfileFile& Translations() const { return m_translations; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -90,8 +93,10 @@ private:
     void selectHandTool();
     void setUndoActions(bool canUndo, bool canRedo);
     void zoomStep(bool in);
+    void applyTranslations();
 
     QString m_appPath;
+    ProfileFile m_translations;
     QtPrompts m_qtPrompts;
     Prompts* m_ask;
     std::unique_ptr<PaintContext> m_ctx;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -149,4 +150,23 @@ TEST_F(CellTest, ChangeCellOnlyForUserEdits)
     EXPECT_EQ(changes.at(0).at(0).toInt(), 1);
     EXPECT_EQ(changes.at(0).at(1).toInt(), 1);
     EXPECT_EQ(changes.at(0).at(2).toString(), QStringLiteral("typed"));
+}
+
+TEST_F(CellTest, CornerHeadingIsDrawnOverTheRowNumbers)
+{
+    grid(3, 4);
+    cell.SetDisplay(true, true, false);
+    cell.resize(300, 200);
+    cell.show();
+    EXPECT_EQ(cell.TextAt(0, 0), QString());
+    cell.PutText(0, 0, 0, QStringLiteral("序号"));
+    EXPECT_EQ(cell.TextAt(0, 0), QStringLiteral("序号"));
+    auto* corner = cell.findChild<QLabel*>(QStringLiteral("cornerHeading"));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_EQ(corner->width(), cell.verticalHeader()->width());
+    EXPECT_EQ(corner->height(), cell.horizontalHeader()->height());
+    // Without headings there is no corner to draw.
+    cell.SetDisplay(true, false, false);
+    EXPECT_FALSE(corner->isVisible());
 }

@@ -1,16 +1,40 @@
 // The translation file and valve names shipped in data/.
 #include "EditorTestSupport.h"
 
+#include "sockchain/chain/ChainCommands.h"
+#include "sockchain/editor/ChainShapes.h"
 #include "sockchain/editor/CsszUt.h"
+#include "sockchain/editor/BjwzUt.h"
+#include "sockchain/editor/BxcopyUt.h"
+#include "sockchain/editor/BxfuzhiUt.h"
+#include "sockchain/editor/CopyUt.h"
+#include "sockchain/editor/DzxzUt.h"
+#include "sockchain/editor/JbcopyUt.h"
+#include "sockchain/editor/LtxhUt.h"
+#include "sockchain/editor/MdxzzlUt.h"
+#include "sockchain/editor/QfcsxgUt.h"
+#include "sockchain/editor/QfdzUt.h"
+#include "sockchain/editor/SzszUt.h"
+#include "sockchain/editor/SzzszUt.h"
+#include "sockchain/editor/XhszUt.h"
+#include "sockchain/editor/XzzlUt.h"
+#include "sockchain/editor/XzzlszUt.h"
+#include "sockchain/editor/ZtljmdUt.h"
+#include "sockchain/editor/ZxUt.h"
+
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 using namespace chaintest;
@@ -58,10 +82,41 @@ QStringList untranslated(QWidget* root)
             text = g->title();
         else if (auto* e = qobject_cast<QLineEdit*>(o))
             text = e->text();
+        else if (auto* sh = qobject_cast<TShape*>(o))
+            text = sh->caption();
+        if (auto* c = qobject_cast<TCell*>(o))
+            for (int col = 0; col < c->ColumnCount(); ++col)
+                text += c->TextAt(col, 0);
+        // Hints count as well: a tooltip left Chinese is as visible as a caption.
+        if (auto* w = qobject_cast<QWidget*>(o))
+            text += w->toolTip();
         if (hasChinese(text))
             out << n + QLatin1Char('=') + text;
     }
     return out;
+}
+}
+
+namespace {
+// With SOCK_SHOTS set: a picture of the window and of each of its menus.
+void shootWindow(QMainWindow* w, const QString& prefix)
+{
+    const QString shots = qEnvironmentVariable("SOCK_SHOTS");
+    if (shots.isEmpty())
+        return;
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(shots).filePath(prefix + QStringLiteral(".png")));
+    int n = 0;
+    for (QAction* a : w->menuBar()->actions()) {
+        if (QMenu* m = a->menu()) {
+            m->popup(w->mapToGlobal(QPoint(10, 30)));
+            QCoreApplication::processEvents();
+            m->grab().save(QDir(shots).filePath(prefix + QStringLiteral("-menu%1.png").arg(++n)));
+            m->hide();
+        }
+    }
+    w->hide();
 }
 }
 
@@ -75,12 +130,14 @@ TEST_F(EditorFixture, ShippedTranslationFileIsOffAndComplete)
     EXPECT_FALSE(win->englishUi());
     EXPECT_EQ(win->valveNames()[0], QStringLiteral("气阀1"));
     EXPECT_EQ(win->valveNames()[79], QStringLiteral("气阀80"));
+    shootWindow(win.get(), QStringLiteral("sockchain-main-zh"));
 
     QByteArray english = ini;
     english.replace("English=0", "English=1");
     writeFile(QStringLiteral("ZAraduvidi.ini"), english);
     open();
     ASSERT_TRUE(win->englishUi());
+    shootWindow(win.get(), QStringLiteral("sockchain-main-en"));
     EXPECT_EQ(untranslated(win.get()), QStringList());
     EXPECT_EQ(win->valveNames()[79], QStringLiteral("Valve 80"));
 
@@ -88,4 +145,79 @@ TEST_F(EditorFixture, ShippedTranslationFileIsOffAndComplete)
     profile.loadFromText(QString::fromUtf8(english));
     TfrmCssz dlg(win.get(), true, prompts, win->program(), win->valveNames(), &profile);
     EXPECT_EQ(untranslated(&dlg), QStringList());
+}
+
+TEST_F(EditorFixture, ChineseInterfaceKeepsItsHeadingsAndLabels)
+{
+    writeValveNames();
+    open();
+    ASSERT_FALSE(win->englishUi());
+    EXPECT_EQ(find<TCell>(QStringLiteral("Cell1"))->TextAt(0, 0), QStringLiteral("序号"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("lblEla2"))->text(), QStringLiteral("橡筋2："));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("lblEla"))->text(), QStringLiteral("橡筋"));
+    EXPECT_EQ(find<TShape>(QStringLiteral("sph1"))->caption(), QStringLiteral("DP(R)："));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("edtoil"))->toolTip(), QStringLiteral("加油"));
+    TfrmCssz dlg(win.get(), false, prompts, win->program(), win->valveNames(), nullptr);
+    EXPECT_EQ(dlg.findChild<TCell*>(QStringLiteral("csCell1"))->TextAt(0, 0), QStringLiteral("序号"));
+}
+
+TEST(ChainTexts, ActionFileFilterFollowsTheLanguage)
+{
+    ChainProgram p;
+    ScriptedPrompts prompts;
+    EXPECT_EQ(ChainCommands(p, prompts, false).actionFilter(), QStringLiteral("DZF文件(*.Dzf)"));
+    EXPECT_EQ(ChainCommands(p, prompts, true).actionFilter(), QStringLiteral("DZF file(*.Dzf)"));
+}
+
+// Every step dialog in both languages: English shows no Chinese (valve names
+// aside, which come from the names file). With SOCK_SHOTS set to a folder a
+// picture of each is left there (scripts/screenshots.sh).
+TEST_F(EditorFixture, EveryDialogSpeaksTheInterfaceLanguage)
+{
+    writeValveNames();
+    open();
+    QWidget* w = win.get();
+    const Tfrmxzzlsz::Sets sets{};
+    const TFrmztljmd::Table table{};
+    const QString shots = qEnvironmentVariable("SOCK_SHOTS");
+    ProfileFile translations;
+    translations.loadFromText(QString::fromUtf8(readAll(shipped(QStringLiteral("ZAraduvidi.ini")))));
+    using Maker = std::function<std::unique_ptr<QWidget>(bool)>;
+    const std::vector<std::pair<QString, Maker>> dialogs = {
+        {QStringLiteral("Bjwz"), [&](bool en) { return std::make_unique<TFrmBjwz>(w, en, 1); }},
+        {QStringLiteral("bxcopy"), [&](bool en) { return std::make_unique<Tfrmbxcopy>(w, en, 1, 1); }},
+        {QStringLiteral("Bxfuzhi"), [&](bool en) { return std::make_unique<TfrmBxfuzhi>(w, en, 1, 1, 1); }},
+        {QStringLiteral("Copy"), [&](bool en) { return std::make_unique<TfrmCopy>(w, en, 1, 1); }},
+        {QStringLiteral("dzxz-export"), [&](bool en) { return std::make_unique<TFrmdzxz>(w, en, TFrmdzxz::Mode::Export, 1); }},
+        {QStringLiteral("dzxz-import"), [&](bool en) { return std::make_unique<TFrmdzxz>(w, en, TFrmdzxz::Mode::Import, 1); }},
+        {QStringLiteral("Jbcopy"), [&](bool en) { return std::make_unique<TfrmJbcopy>(w, en, 1, 1, 1, 1); }},
+        {QStringLiteral("ltxh"), [&](bool en) { return std::make_unique<TFrmltxh>(w, en, 0); }},
+        {QStringLiteral("mdxzzl"), [&](bool en) { return std::make_unique<Tfrmmdxzzl>(w, en, 0); }},
+        {QStringLiteral("Qfcsxg"), [&](bool en) { return std::make_unique<TfrmQfcsxg>(w, en, QStringLiteral("Valve1"), QStringLiteral("I"), 10); }},
+        {QStringLiteral("Qfdz"), [&](bool en) { return std::make_unique<TfrmQfdz>(w, en, 1, 1, QStringLiteral("I"), 10); }},
+        {QStringLiteral("Szsz"), [&](bool en) { return std::make_unique<TFrmSzsz>(w, en, QStringLiteral("1C"), 0, 0); }},
+        {QStringLiteral("Szzsz"), [&](bool en) { return std::make_unique<TFrmSzzsz>(w, en, QStringLiteral("MM-1"), 0, 0); }},
+        {QStringLiteral("Xhsz"), [&](bool en) { return std::make_unique<TfrmXhsz>(w, en, 1, 1, 1); }},
+        {QStringLiteral("Xzzl"), [&](bool en) { return std::make_unique<TfrmXzzl>(w, en, 0); }},
+        {QStringLiteral("xzzlsz"), [&](bool en) { return std::make_unique<Tfrmxzzlsz>(w, en, prompts, sets, 144); }},
+        {QStringLiteral("ztljmd"), [&](bool en) { return std::make_unique<TFrmztljmd>(w, en, table, table, table); }},
+        {QStringLiteral("zx"), [&](bool en) { return std::make_unique<TFrmzx>(w, en, 0); }},
+        {QStringLiteral("Cssz"), [&](bool en) { return std::make_unique<TfrmCssz>(w, en, prompts, win->program(), win->valveNames(), &translations); }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        for (bool en : {false, true}) {
+            std::unique_ptr<QWidget> dlg = make(en);
+            if (en) {
+                QStringList left = untranslated(dlg.get());
+                if (hasChinese(dlg->windowTitle()))
+                    left << QStringLiteral("caption=") + dlg->windowTitle();
+                EXPECT_EQ(left, QStringList()) << qPrintable(name);
+            }
+            if (!shots.isEmpty()) {
+                dlg->adjustSize();
+                dlg->grab().save(QDir(shots).filePath(
+                    QStringLiteral("sockchain-%1-%2.png").arg(name, en ? QStringLiteral("en") : QStringLiteral("zh"))));
+            }
+        }
+    }
 }

@@ -1,0 +1,261 @@
+// The English translation file of the main window and its dialogs: keys with
+// and without the trailing blank, partial files, and the shipped file's
+// completeness (a new control cannot ship untranslated).
+
+#include "common/AppPaths.h"
+#include "common/ProfileFile.h"
+#include "common/ScriptedPrompts.h"
+#include "common/widgets/ObjectTranslate.h"
+#include "sockpaint/shell/mainunt.h"
+#include "sockpaint/knitting/widgets/untjxchoose.h"
+#include "sockpaint/shell/untAbout.h"
+#include "sockpaint/shell/untParaSet.h"
+#include "sockpaint/shell/untSetWH.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+void EnsureApplication();
+
+namespace {
+
+struct EnglishRig {
+    // `ownFile`: a translation file placed in the program folder; empty =
+    // the shipped one found beside the executable.
+    explicit EnglishRig(bool english, const QString& ownFile = QString())
+    {
+        EnsureApplication();
+        AppPaths::setAppPathOverride(dir.path());
+        write(QStringLiteral("config.ini"),
+              english ? QStringLiteral("[Langule]\nEnglangule=1\n") : QStringLiteral("[Langule]\nEnglangule=0\n"));
+        if (!ownFile.isEmpty())
+            write(QStringLiteral("englanguage.ini"), ownFile);
+        w = std::make_unique<TMainfrm>(dir.path(), &prompts);
+    }
+    ~EnglishRig()
+    {
+        w.reset();
+        AppPaths::setAppPathOverride(QString());
+    }
+    void write(const QString& name, const QString& text)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    template <class T> T* find(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainfrm> w;
+};
+
+bool hasChinese(const QString& s)
+{
+    static const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    return s.contains(cjk);
+}
+
+ProfileFile shippedFile()
+{
+    ProfileFile p;
+    // The copy shipped beside the programs (the test executables live there too).
+    EnsureApplication();
+    p.load(QCoreApplication::applicationDirPath() + QStringLiteral("/englanguage.ini"));
+    return p;
+}
+
+// With SOCK_SHOTS set: a picture of the window and of each of its menus.
+void shootWindow(QMainWindow* w, const QString& prefix)
+{
+    const QString shots = qEnvironmentVariable("SOCK_SHOTS");
+    if (shots.isEmpty())
+        return;
+    w->resize(1600, 1000);
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(shots).filePath(prefix + QStringLiteral(".png")));
+    int n = 0;
+    for (QAction* a : w->menuBar()->actions()) {
+        QMenu* m = a->menu();
+        if (!m)
+            continue;
+        m->popup(w->mapToGlobal(QPoint(10, 30)));
+        QCoreApplication::processEvents();
+        m->grab().save(QDir(shots).filePath(prefix + QStringLiteral("-menu%1.png").arg(++n)));
+        for (QAction* sub : m->actions())
+            if (sub->menu()) {
+                sub->menu()->popup(w->mapToGlobal(QPoint(200, 30)));
+                QCoreApplication::processEvents();
+                sub->menu()->grab().save(QDir(shots).filePath(prefix + QStringLiteral("-menu%1-%2.png").arg(n).arg(sub->menu()->objectName())));
+                sub->menu()->hide();
+            }
+        m->hide();
+    }
+    w->hide();
+}
+
+} // namespace
+
+TEST(Translation, KeysFollowTheControlKindAndPartialFilesTranslatePartially)
+{
+    // Bar buttons and menus need the trailing blank; hints use ".Hint";
+    // labels and check boxes ".Caption". Everything else keeps its text.
+    EnglishRig r(true, QStringLiteral("[Translations]\n"
+                                      "acNew.Caption=Without the blank\n"
+                                      "acOpen.Caption =Open\n"
+                                      "dxBarSubItem1.Caption =File!\n"
+                                      "TBDot.Hint=Pencil!\n"
+                                      "cbReopen.Hint=Reopen!\n"
+                                      "Label5.Caption=Width!\n"
+                                      "Label5.Caption =not for labels\n"));
+    EXPECT_EQ(r.find<QAction>("acNew")->text(), QStringLiteral("新建(&N)..."));
+    EXPECT_EQ(r.find<QAction>("acOpen")->text(), QStringLiteral("Open"));
+    EXPECT_EQ(r.find<QMenu>("dxBarSubItem1")->title(), QStringLiteral("File!"));
+    EXPECT_EQ(r.find<QToolButton>("TBDot")->toolTip(), QStringLiteral("Pencil!"));
+    EXPECT_EQ(r.find<QComboBox>("cbReopen")->toolTip(), QStringLiteral("Reopen!"));
+    EXPECT_EQ(r.find<QComboBox>("cbReopen")->placeholderText(), QStringLiteral("Reopen!"));
+    EXPECT_EQ(r.find<QLabel>("Label5")->text(), QStringLiteral("Width!"));
+    // Not in the file: left as made.
+    EXPECT_EQ(r.find<QAction>("acSave")->text(), QStringLiteral("保存(&S)"));
+}
+
+TEST(Translation, ChineseInterfaceReadsNoFile)
+{
+    EnglishRig r(false, QStringLiteral("[Translations]\nacOpen.Caption =Open\n"));
+    EXPECT_EQ(r.find<QAction>("acOpen")->text(), QStringLiteral("打开(&O)"));
+    EXPECT_TRUE(r.w->Translations().sections().isEmpty());
+}
+
+TEST(Translation, ShippedFileCoversEveryControlOfTheMainWindow)
+{
+    const ProfileFile shipped = shippedFile();
+    ASSERT_TRUE(shipped.sectionExists(QStringLiteral("Translations")));
+    QStringList missing;
+    {
+        EnglishRig zh(false);
+        shootWindow(zh.w.get(), QStringLiteral("sockpaint-main-zh"));
+        for (const auto& k : ObjectTranslate::paintWindowKeys(zh.w.get()))
+            if (hasChinese(k.current) && !shipped.valueExists(QStringLiteral("Translations"), k.key))
+                missing << k.key + QLatin1Char('=') + k.current;
+    }
+    // With the file applied, no control of the English window is left Chinese.
+    QStringList leftChinese;
+    {
+        EnglishRig en(true);
+        shootWindow(en.w.get(), QStringLiteral("sockpaint-main-en"));
+        for (const auto& k : ObjectTranslate::paintWindowKeys(en.w.get()))
+            if (hasChinese(k.current))
+                leftChinese << k.key + QLatin1Char('=') + k.current;
+    }
+    if (qEnvironmentVariableIsSet("SOCK_DUMP_KEYS"))
+        for (const QString& m : missing)
+            std::printf("%s\n", qPrintable(m));
+    EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QLatin1Char('\n')));
+    EXPECT_TRUE(leftChinese.isEmpty()) << qPrintable(leftChinese.join(QLatin1Char('\n')));
+}
+
+TEST(Translation, AboutBoxInBothLanguages)
+{
+    EnsureApplication();
+    TAboutBox zh(false, nullptr);
+    EXPECT_EQ(zh.windowTitle(), QStringLiteral("关于"));
+    EXPECT_EQ(zh.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("版本号："));
+    EXPECT_EQ(zh.findChild<QLabel*>(QStringLiteral("VersionNumber"))->text(), QStringLiteral("V3.04"));
+    EXPECT_EQ(zh.findChild<QPushButton*>(QStringLiteral("OKButton"))->text(), QStringLiteral("确定"));
+
+    // English: caption "About..", then the file's "Aboutform" section, whose
+    // keys carry the trailing blank.
+    ProfileFile partial;
+    partial.loadFromText(QStringLiteral("[Aboutform]\nVersion.Caption =Version:\nOKButton.Caption=ignored\n"));
+    TAboutBox en(true, &partial);
+    EXPECT_EQ(en.windowTitle(), QStringLiteral("About.."));
+    EXPECT_EQ(en.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("Version:"));
+    EXPECT_EQ(en.findChild<QPushButton*>(QStringLiteral("OKButton"))->text(), QStringLiteral("确定"));
+
+    const ProfileFile shipped = shippedFile();
+    TAboutBox full(true, &shipped);
+    for (const auto& k : ObjectTranslate::paintFormKeys(&full, true))
+        EXPECT_FALSE(hasChinese(k.current)) << qPrintable(k.key);
+}
+
+namespace {
+// Chinese texts left on a dialog's named controls (captions, titles, hints).
+QStringList chineseTexts(QWidget* root)
+{
+    QStringList out;
+    if (hasChinese(root->windowTitle()))
+        out << QStringLiteral("caption=") + root->windowTitle();
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        QString text = w->toolTip();
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text += b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            text += l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            text += g->title();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                text += c->itemText(i);
+        if (hasChinese(text))
+            out << w->objectName() + QLatin1Char('=') + text;
+    }
+    return out;
+}
+
+using DialogMaker = std::function<std::unique_ptr<QWidget>(bool english)>;
+
+// Every dialog of the editor that a menu or tool-bar entry opens.
+std::vector<std::pair<QString, DialogMaker>> editorDialogs(Prompts& prompts, const ProfileFile& translations)
+{
+    return {
+        {QStringLiteral("frmSetWH"), [](bool en) { return std::make_unique<TfrmSetWH>(en); }},
+        {QStringLiteral("ParaSet"), [&prompts](bool en) { return std::make_unique<TParaSet>(en, prompts); }},
+        {QStringLiteral("frmjxchoose"), [](bool en) { return std::make_unique<Tfrmjxchoose>(en); }},
+        {QStringLiteral("AboutBox"),
+         [&translations](bool en) { return std::make_unique<TAboutBox>(en, &translations); }},
+    };
+}
+} // namespace
+
+// Each dialog speaks the interface language. With SOCK_SHOTS set to a folder,
+// a picture of every dialog in both languages is left there to look at
+// (scripts/screenshots.sh does that).
+TEST(Translation, EveryDialogSpeaksTheInterfaceLanguage)
+{
+    EnsureApplication();
+    ScriptedPrompts prompts;
+    const ProfileFile shipped = shippedFile();
+    const QString shots = qEnvironmentVariable("SOCK_SHOTS");
+    for (const auto& [name, make] : editorDialogs(prompts, shipped)) {
+        for (bool en : {false, true}) {
+            std::unique_ptr<QWidget> dlg = make(en);
+            if (en)
+                EXPECT_EQ(chineseTexts(dlg.get()), QStringList()) << qPrintable(name);
+            else
+                EXPECT_TRUE(hasChinese(dlg->windowTitle()) || !chineseTexts(dlg.get()).isEmpty()) << qPrintable(name);
+            if (!shots.isEmpty()) {
+                dlg->adjustSize();
+                dlg->grab().save(QDir(shots).filePath(QStringLiteral("sockpaint-%1-%2.png")
+                                                          .arg(name, en ? QStringLiteral("en") : QStringLiteral("zh"))));
+            }
+        }
+    }
+}
