@@ -55,6 +55,11 @@ public:
     bool OpenFromCommandLine(const QString& path);
     void UpdateCaption();
 
+public slots:
+    // "更改颜色号" of the colour pop-up: changes the number of the colour
+    // under the button. The entry stays disabled until this opens its dialog.
+    void ChangeColorIndexExecute(int index);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -80,6 +85,8 @@ private:
     void layerButtonClicked(int tag);
     void colorButtonPressed(TColorButton* b);
     void colorButtonDblClicked(TColorButton* b);
+    void buildColorMenu();
+    void colorButtonMenu(TColorButton* b, const QPoint& globalPos);
     void documentLoaded();
     void settingsApplied();
     void setStatus(int panel, const QString& text);
@@ -113,6 +120,8 @@ private:
     std::unique_ptr<StatusPanels> m_status;
     std::array<TColorButton*, 16> m_floatButtons{};
     QActionGroup* m_gridColorGroup = nullptr;
+    QMenu* m_pmColor = nullptr;
+    int m_pmColorIndex = 0;
     QAction* m_acUndo = nullptr;
     QAction* m_acRedo = nullptr;
     QAction* m_showOverlap = nullptr;
