@@ -62,6 +62,16 @@ const Entry kTexts[] = {
                                       "无法创建撤消文件夹 %1，撤消功能已关闭。"},
     {PaintMsg::UndoSnapshotDamaged, "The undo snapshot %1 is missing or damaged; the picture was not changed.",
                                     "撤消文件 %1 丢失或损坏，图像未改变。"},
+    {PaintMsg::RegionTerryQuestion, "The current color will be terry in selection area?", "当前色区域拉毛？"},
+    {PaintMsg::RegionOverlapQuestion, "The current color will be overlap color in selection area?", "当前色区域重色？"},
+    {PaintMsg::MirrorOutsidePattern, "The mirrored copy would lie outside the pattern; nothing was changed.",
+                                     "镜像超出花型范围，图像未改变！"},
+    {PaintMsg::PasteLargerThanPattern, "The picture (%1 x %2) is larger than the pattern (%3 x %4) and cannot be pasted.",
+                                       "图像（%1×%2）大于花型（%3×%4），无法粘贴！"},
+    {PaintMsg::ScaleOutOfRange, "The scaled region would be empty or larger than the pattern; nothing was changed.",
+                                "缩放后的区域为空或超出花型范围，图像未改变！"},
+    {PaintMsg::RotationOutsidePattern, "The selection does not lie inside the pattern and cannot be rotated.",
+                                       "选定区域不在花型范围内，无法旋转！"},
 };
 // clang-format on
 }

@@ -51,6 +51,12 @@ enum class PaintMsg {
     UndoSnapshotUnwritable,    // %1 snapshot file
     UndoFolderUncreatable,     // %1 folder
     UndoSnapshotDamaged,       // %1 snapshot file
+    RegionTerryQuestion,       // region terry: Yes/No
+    RegionOverlapQuestion,     // region overlap: Yes/No
+    MirrorOutsidePattern,      // a mirrored copy that would leave the pattern
+    PasteLargerThanPattern,    // a pasted picture wider or taller than the pattern
+    ScaleOutOfRange,           // a fixed scale to 0 % or past the pattern's edge
+    RotationOutsidePattern,    // a rotation of a region that is not inside the pattern
 };
 
 QString PaintText(PaintMsg id, bool englishInterface);

@@ -136,6 +136,24 @@ void PatternDocument::SetLayerVisibility(bool plating, bool elastic, bool overla
     ShowTerry = terry;
 }
 
+int PatternDocument::MarkStitchFunction(int left, int top, int right, int bottom, int colourCode, uint8_t bit)
+{
+    int count = 0;
+    const int y1 = std::min({bottom, PatternHeight, int(StitchPlane.size())});
+    for (int y = std::max(top, 0); y < y1; ++y) {
+        PlaneRow& row = StitchPlane[size_t(y)];
+        const int x1 = std::min({right, PatternWidth, int(row.size())});
+        for (int x = std::max(left, 0); x < x1; ++x) {
+            uint8_t& a = row[size_t(x)];
+            if ((a & 31) == colourCode) {
+                a = uint8_t(a | bit);
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 void PatternDocument::SetPatternSize(int width, int height)
 {
     PatternWidth = width;

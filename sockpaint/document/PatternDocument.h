@@ -149,6 +149,10 @@ public:
         if (index >= 0 && index < int(FeederColors.size()))
             FeederColors[size_t(index)] = rgb;
     }
+    // Sets a function bit (32 terry, 64 overlap) on every stitch of the cells
+    // left <= x < right, top <= y < bottom whose colour code (bits 0-4) is
+    // `colourCode`; cells outside the pattern are skipped. Returns the count.
+    int MarkStitchFunction(int left, int top, int right, int bottom, int colourCode, uint8_t bit);
     // Size of the planes (a blank document is made in it; a restored snapshot sets it).
     void SetPatternSize(int width, int height);
     // The size and header data a new pattern starts from: 144 x 500, control

@@ -1,6 +1,7 @@
 #include "ColorBar.h"
 
 #include "common/widgets/ColorButton.h"
+#include "sockpaint/canvas/tools/ColorMenu.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
 #include "sockpaint/document/PaletteMan.h"
 #include "sockpaint/document/PatternDocument.h"
@@ -98,6 +99,9 @@ void ColorBar::createButtons()
         m_buttons[size_t(j)] = b;
         connect(b, &QPushButton::pressed, this, [this, b] { emit colorPressed(b); });
         connect(b, &TColorButton::OnDblClick, this, [this, b] { emit colorDoubleClicked(b); });
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(b, &QWidget::customContextMenuRequested, this,
+                [this, b](const QPoint& pos) { emit colorMenuRequested(b, b->mapToGlobal(pos)); });
     }
 }
 
@@ -111,6 +115,15 @@ void ColorBar::PaintButton(TColorButton* b) const
     b->setToolTip(m_ctx.Document().IndexNames[size_t(b->Tag() & 255)]);
 }
 
+void ColorBar::RefreshMarks()
+{
+    for (TColorButton* b : m_buttons)
+        if (b)
+            b->setText(ColorMarkText(m_ctx.Colors(), b->Tag() & 255));
+    if (m_groundColor)
+        m_groundColor->setText(ColorMarkText(m_ctx.Colors(), m_groundColor->Tag() & 255));
+}
+
 void ColorBar::RefreshButtons()
 {
     for (TColorButton* b : m_buttons)
@@ -120,6 +133,7 @@ void ColorBar::RefreshButtons()
         m_groundColor->setTag(m_ctx.Document().Index1F);
         PaintButton(m_groundColor);
     }
+    RefreshMarks();
 }
 
 void ColorBar::ApplyMachineType()

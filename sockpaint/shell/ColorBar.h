@@ -24,6 +24,9 @@ public:
     void PaintButton(TColorButton* b) const;
     // Every button of the bar (and the ground colour) after a palette change.
     void RefreshButtons();
+    // The marks of the bar's buttons: "P" protected, "T" transparent
+    // (after the pop-up menu, a tool switch or the "透明" box).
+    void RefreshMarks();
     // Tuck, 1F and R1 indices, the 7C buttons and the used blend colours
     // after a machine-type change or a new document.
     void ApplyMachineType();
@@ -33,6 +36,8 @@ public:
 signals:
     void colorPressed(TColorButton* button);
     void colorDoubleClicked(TColorButton* button);
+    // A right click on a button: the window shows the pop-up PMColor there.
+    void colorMenuRequested(TColorButton* button, const QPoint& globalPos);
 
 private:
     void createButtons();

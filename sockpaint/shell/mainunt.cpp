@@ -13,6 +13,7 @@
 #include "common/AppPaths.h"
 #include "common/widgets/ColorButton.h"
 #include "common/widgets/ObjectTranslate.h"
+#include "sockpaint/canvas/tools/ColorMenu.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
 #include "sockpaint/canvas/tools/ToolCommands.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
@@ -22,6 +23,7 @@
 #include "sockpaint/canvas/widgets/ZoomScrollBox.h"
 #include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/document/untColorMan.h"
 #include "sockpaint/knitting/untLayers.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
 
@@ -45,6 +47,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QAbstractSpinBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
@@ -122,6 +125,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_status = std::make_unique<StatusPanels>(statusBar());
     buildColorDock();
     m_colorDock->hide();
+    buildColorMenu();
     applyTranslations();
 
     // Cursors, then the folders the editor cannot work without.
@@ -154,6 +158,8 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     connect(m_ctx.get(), &PaintContext::toolCommandChanged, this, [this](int command) {
         m_toolBox->ShowCommand(command);
         updateSelectDependentControls();
+        // A tool switch resets the protected colours.
+        m_colorBar->RefreshMarks();
     });
     connect(m_ctx.get(), &PaintContext::helpTextChanged, this, [this](const QString& t) { setStatus(4, t); });
     connect(m_ctx.get(), &PaintContext::undoStateChanged, this, &TMainfrm::setUndoActions);
@@ -180,6 +186,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     });
     connect(m_colorBar, &ColorBar::colorPressed, this, &TMainfrm::colorButtonPressed);
     connect(m_colorBar, &ColorBar::colorDoubleClicked, this, &TMainfrm::colorButtonDblClicked);
+    connect(m_colorBar, &ColorBar::colorMenuRequested, this, &TMainfrm::colorButtonMenu);
     connect(m_view, &TZoomImage::statusTextChanged, this, &TMainfrm::setStatus);
     connect(m_overview, &TOverviewPane::helpTextChanged, this, [this](const QString& t) { setStatus(4, t); });
 
@@ -530,6 +537,63 @@ void TMainfrm::colorButtonDblClicked(TColorButton* b)
     }
     m_view->SetNeedRender(true);
     m_view->update();
+}
+
+void TMainfrm::buildColorMenu()
+{
+    m_pmColor = new QMenu(this);
+    m_pmColor->setObjectName(QStringLiteral("PMColor"));
+    struct Entry {
+        const char* name;
+        const char* caption;
+        int item;   // ColorMenuItem, -1 for "更改颜色号"
+        bool checkable;
+    };
+    static const Entry entries[] = {
+        {"SetProtectColor", "保护色", int(ColorMenuItem::SetProtectColor), true},
+        {"SetTransColor", "透明色", int(ColorMenuItem::SetTransColor), true},
+        {"ProtectColors", "保护除此之外的所有颜色", int(ColorMenuItem::ProtectColors), false},
+        {"TransColors", "透明除此之外的所有颜色", int(ColorMenuItem::TransColors), false},
+        {"ClearProtectColors", "清除所有保护色", int(ColorMenuItem::ClearProtectColors), false},
+        {"ClearTransColors", "清除所有透明色", int(ColorMenuItem::ClearTransColors), false},
+        {"ChangeColorIndex", "更改颜色号", -1, false},
+    };
+    for (const Entry& e : entries) {
+        QAction* a = m_pmColor->addAction(QString::fromUtf8(e.caption));
+        a->setObjectName(QString::fromLatin1(e.name));
+        a->setCheckable(e.checkable);
+        if (e.item < 0) {
+            a->setEnabled(false);   // until ChangeColorIndexExecute opens its dialog
+            connect(a, &QAction::triggered, this, [this] { ChangeColorIndexExecute(m_pmColorIndex); });
+            continue;
+        }
+        const auto item = ColorMenuItem(e.item);
+        connect(a, &QAction::triggered, this, [this, a, item] {
+            // The toggles read the mark the entry showed when the menu opened
+            // (triggering has flipped it already).
+            const bool shownChecked = a->isCheckable() ? !a->isChecked() : false;
+            RunColorMenuItem(m_ctx->Colors(), item, m_pmColorIndex, shownChecked);
+            m_colorBar->RefreshMarks();
+        });
+    }
+}
+
+void TMainfrm::colorButtonMenu(TColorButton* b, const QPoint& globalPos)
+{
+    m_pmColorIndex = b->Tag() & 255;
+    const TColorManager& colors = m_ctx->Colors();
+    auto item = [this](const char* n) { return m_pmColor->findChild<QAction*>(QString::fromLatin1(n)); };
+    // The toggles show whether this colour is in its set now.
+    item("SetProtectColor")->setChecked(colors.IsProtected(uint8_t(m_pmColorIndex)));
+    item("SetTransColor")->setChecked(colors.IsTransparent(uint8_t(m_pmColorIndex)));
+    item("ClearProtectColors")->setEnabled(colors.ProtectedCount() != 0);
+    item("ClearTransColors")->setEnabled(colors.TransparentCount() != 0);
+    m_pmColor->popup(globalPos);
+}
+
+void TMainfrm::ChangeColorIndexExecute(int index)
+{
+    (void)index;
 }
 
 // ---------------------------------------------------------------- layers

@@ -58,6 +58,11 @@ public:
     // The English translation file as read at start-up (empty in Chinese).
     const ProfileFile& Translations() const { return m_translations; }
 
+public slots:
+    // "更改颜色号" of the colour pop-up: changes the number of the colour
+    // under the button. The entry stays disabled until this opens its dialog.
+    void ChangeColorIndexExecute(int index);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -83,6 +88,8 @@ private:
     void layerButtonClicked(int tag);
     void colorButtonPressed(TColorButton* b);
     void colorButtonDblClicked(TColorButton* b);
+    void buildColorMenu();
+    void colorButtonMenu(TColorButton* b, const QPoint& globalPos);
     void documentLoaded();
     void settingsApplied();
     void setStatus(int panel, const QString& text);
@@ -118,6 +125,8 @@ private:
     std::unique_ptr<StatusPanels> m_status;
     std::array<TColorButton*, 16> m_floatButtons{};
     QActionGroup* m_gridColorGroup = nullptr;
+    QMenu* m_pmColor = nullptr;
+    int m_pmColorIndex = 0;
     QAction* m_acUndo = nullptr;
     QAction* m_acRedo = nullptr;
     QAction* m_showOverlap = nullptr;

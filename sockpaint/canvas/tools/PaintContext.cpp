@@ -134,3 +134,52 @@ void PaintContext::CellsChanged(const QRect& cells)
     if (m_view)
         m_view->InvalidateCells(cells);
 }
+
+bool PaintContext::TransparentCopy() const
+{
+    return m_operations->TransparentCopy();
+}
+
+void PaintContext::SetTransparentCopy(bool on)
+{
+    // Checking the box makes 1F transparent; unchecking clears every transparent colour.
+    if (on)
+        m_colors->AddTransparent(uint8_t(m_document->Index1F));
+    else
+        m_colors->ClearTransparent();
+    m_operations->SetTransparentCopy(on);
+}
+
+bool PaintContext::ColorChoiceOn() const
+{
+    return m_paint->ColorChoiceOn;
+}
+
+void PaintContext::SetColorChoiceOn(bool on)
+{
+    m_paint->ColorChoiceOn = on;
+}
+
+void PaintContext::SetChosenColorList(const std::vector<int>& colors)
+{
+    m_chosenColors = colors;
+    m_chosenOriginal = colors;
+    m_paint->ChosenColors.fill(false);
+    for (int c : m_chosenColors)
+        if (c >= 0 && c < 255)
+            m_paint->ChosenColors[size_t(c)] = true;
+    emit chosenColorsChanged();
+}
+
+void PaintContext::ToggleChosenColor(int i)
+{
+    if (i < 0 || i >= int(m_chosenColors.size()) || i >= int(m_chosenOriginal.size()))
+        return;
+    int& c = m_chosenColors[size_t(i)];
+    c = c == 255 ? m_chosenOriginal[size_t(i)] : 255;
+    m_paint->ChosenColors.fill(false);
+    for (int k : m_chosenColors)
+        if (k >= 0 && k < 255)
+            m_paint->ChosenColors[size_t(k)] = true;
+    emit chosenColorsChanged();
+}

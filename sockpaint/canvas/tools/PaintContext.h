@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class PatternDocument;
 class TPaletteManager;
@@ -89,6 +90,27 @@ public:
     bool SingleLayer = false;
     QColor MainColor = QColor(0, 0, 255);
 
+    // --- region commands (the selection tool reads these) ---
+    // Direction of the mirrored copy ("上", "下", "左", "右" = 0..3).
+    int MirrorDirection = 3;
+    // A fixed scale chosen in the scale dialog is pending.
+    bool FixedScale = false;
+    int FixedScalePercent = 100;
+    // The scaled copy is armed: the next selection scales its content.
+    bool ScaleArmed = false;
+    // "透明": pastes skip transparent colours and protected destinations.
+    bool TransparentCopy() const;
+    void SetTransparentCopy(bool on);
+    // "颜色选择": pastes write only the chosen colours.
+    bool ColorChoiceOn() const;
+    void SetColorChoiceOn(bool on);
+    // The colours collected from the last selection (255 = excluded by a
+    // click on its button of the floating colour panel).
+    const std::vector<int>& ChosenColorList() const { return m_chosenColors; }
+    void SetChosenColorList(const std::vector<int>& colors);
+    // Toggles entry i of the list between its colour and 255 (excluded).
+    void ToggleChosenColor(int i);
+
     // Messages in the language of the interface.
     QString Text(const char* chinese, const char* english) const;
     // "请先打开文件或新建花型！"; returns false when no document is open.
@@ -117,6 +139,12 @@ signals:
     void layerButtonRequested(int layer);
     // Row tool: the shell shows the direction box and "单层" check box.
     void rowToolShown(bool shown);
+    // The selection collected its colours: rebuild the floating colour panel.
+    void chosenColorsChanged();
+    // The selection ended: hide the floating colour panel.
+    void colorPanelHidden();
+    // The selection tool wants the direction box ("镜像") enabled or not.
+    void mirrorDirectionEnabled(bool enabled);
 
 private:
     Prompts* m_prompts;
@@ -131,6 +159,8 @@ private:
     std::unique_ptr<TGraphOperation> m_operations;
     std::unique_ptr<TUndoManager> m_undo;
     ToolManagerPtr m_tools;
+    std::vector<int> m_chosenColors;
+    std::vector<int> m_chosenOriginal;   // the colours as collected
     int m_drawingColor = 0;
     int m_lineWidth = 1;
     bool m_filled = false;

@@ -2,6 +2,7 @@
 
 #include "DrawTools.h"
 #include "PaintContext.h"
+#include "SelectTool.h"
 #include "sockpaint/canvas/GraphOperation.h"
 #include "sockpaint/canvas/untGraphicPaint.h"
 
@@ -25,6 +26,8 @@ void eraserBeforeSwitch(PaintContext& ctx)
 
 void selectActivated(PaintContext& ctx)
 {
+    if (auto* select = dynamic_cast<TSelectTool*>(&ctx.Tools().FindTool(ToolSelect)))
+        select->SetSelectMode(TSelectTool::smMove);
     ctx.Operations().SetCopyMode(TGraphOperation::CopyArea);
 }
 
@@ -42,8 +45,8 @@ const std::vector<ToolDescriptor>& ToolDescriptors()
         {ToolCommand::TBMove, "TBMove", "手型", nullptr, nullptr, crPointingHand, cmHand, true, ToolNone, nullptr},
         {ToolCommand::TBSelect, "TBSelect", "选定区域",
          "选定区域：只对当前图层操作，请先确定全部勾选取消，然后在图像上选定矩形区域，可选择透明色，进行一系列区域操作",
-         "Select region.Attention only to the current layer operation.", crArrow, cmNone, true, ToolSelect, nullptr,
-         nullptr, selectActivated},
+         "Select region.Attention only to the current layer operation.", crArrow, cmNone, true, ToolSelect,
+         MakeTool<TSelectTool>, nullptr, selectActivated},
         {ToolCommand::TBpick, "TBpick", "取色", "取色", "Pick color", crPick, cmPick, true, ToolNone, nullptr},
         {ToolCommand::TBFill, "TBFill", "填充",
          "填充：在颜料盒中单击颜色，然后在要填充的区域内部单击，用颜色填充整个图片或封闭图形。", "Fill.", crFill,

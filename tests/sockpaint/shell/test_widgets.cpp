@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -368,4 +369,32 @@ TEST(ColorButton, DoubleClickHoverAndPressedLook)
     EXPECT_NE(up, down);
 }
 
+}
+
+TEST(MainWindow, ColourPopupProtectsAndMarksTheButton)
+{
+    WindowRig r;
+    r.dialogs_newPattern();
+    TColorButton* b = r.w->ColorButton(7);   // feeder colour 1 of 1C
+    const int index = b->Tag();
+    emit b->customContextMenuRequested(QPoint(2, 2));
+    auto* menu = r.find<QMenu>("PMColor");
+    ASSERT_NE(menu, nullptr);
+    auto* protect = r.find<QAction>("SetProtectColor");
+    ASSERT_NE(protect, nullptr);
+    EXPECT_FALSE(protect->isChecked());
+    EXPECT_FALSE(r.find<QAction>("ChangeColorIndex")->isEnabled());
+    protect->trigger();
+    menu->hide();
+    EXPECT_TRUE(r.w->Context().Colors().IsProtected(uint8_t(index)));
+    EXPECT_EQ(b->text(), QStringLiteral("P"));
+    emit b->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_TRUE(protect->isChecked());
+    EXPECT_TRUE(r.find<QAction>("ClearProtectColors")->isEnabled());
+    r.find<QAction>("SetTransColor")->trigger();
+    menu->hide();
+    EXPECT_EQ(b->text(), QStringLiteral("PT"));
+    // A tool switch resets the protected colours, and the mark follows.
+    r.find<QAbstractButton>("TBDot")->click();
+    EXPECT_EQ(b->text(), QStringLiteral("T"));
 }

@@ -1,6 +1,8 @@
 // The registry, tool switching and the tool commands' common steps.
 #include "ToolTestFixture.h"
 
+#include "sockpaint/canvas/tools/SelectTool.h"
+
 #include <set>
 #include <stdexcept>
 #include <typeinfo>
@@ -156,6 +158,7 @@ TEST_F(ToolTest, TheTableIsTheOnlySourceOfButtonsAndTools)
         EXPECT_EQ(registered.ToolId, d.toolId);
     }
     // Ids no entry makes hold the empty tool.
-    for (int id : {ToolCurve, ToolBSpline, ToolText, ToolWeave, ToolSelect, ToolNone})
+    for (int id : {ToolCurve, ToolBSpline, ToolText, ToolWeave, ToolNone})
         EXPECT_EQ(typeid(ctx->Tools().FindTool(id)), typeid(TNoneTool)) << id;
+    EXPECT_EQ(typeid(ctx->Tools().FindTool(ToolSelect)), typeid(TSelectTool));
 }
