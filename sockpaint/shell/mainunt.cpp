@@ -4,6 +4,8 @@
 
 #include "ColorBar.h"
 #include "LayerPanel.h"
+#include "RegionActions.h"
+#include "SelectOptionsPanel.h"
 #include "ShellDocumentPrompts.h"
 #include "StatusPanels.h"
 #include "ToolBoxPanel.h"
@@ -33,6 +35,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -103,6 +106,8 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     ll->setContentsMargins(4, 4, 4, 4);
     m_toolBox = new ToolBoxPanel(*m_ctx, en, leftBody);
     ll->addWidget(m_toolBox);
+    m_selectOptions = new SelectOptionsPanel(*m_ctx, en, leftBody);
+    ll->addWidget(m_selectOptions);
     m_layerPanel = new LayerPanel(en, leftBody);
     ll->addWidget(m_layerPanel);
     ll->addStretch(1);
@@ -123,6 +128,11 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     addDockWidget(Qt::RightDockWidgetArea, m_rightDock);
 
     m_status = std::make_unique<StatusPanels>(statusBar());
+    m_region = new RegionActions(*this, *m_ctx, *m_ask, en, m_selectOptions);
+    if (auto* edit = findChild<QMenu*>(QStringLiteral("dxBarSubItem2")))
+        m_region->AddToEditMenu(edit);
+    addToolBarBreak();
+    addToolBar(m_region->MakeToolBar());
     buildColorDock();
     m_colorDock->hide();
     buildColorMenu();
@@ -169,7 +179,23 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     connect(m_ctx.get(), &PaintContext::rowToolShown, m_toolBox, &ToolBoxPanel::ShowRowToolOptions);
 
     // Panel signals.
+    connect(m_region, &RegionActions::changed, this, [this] {
+        m_colorBar->RefreshMarks();
+        m_view->update();
+    });
+    connect(m_selectOptions, &SelectOptionsPanel::transparentChanged, this, [this] { m_colorBar->RefreshMarks(); });
+    connect(m_ctx.get(), &PaintContext::chosenColorsChanged, this, &TMainfrm::rebuildFloatColors);
+    connect(m_ctx.get(), &PaintContext::colorPanelHidden, this, [this] { m_colorDock->hide(); });
     connect(m_toolBox, &ToolBoxPanel::commandClicked, this, [this](ToolCommand c) {
+        if (c == ToolCommand::TBText) {
+            // The text goes through the selection tool and its dialog.
+            m_region->TextCommand();
+            if (!m_ctx->DocumentOpen())
+                selectHandTool();
+            updateSelectDependentControls();
+            m_view->update();
+            return;
+        }
         if (!RunToolCommand(*m_ctx, c))
             selectHandTool();
         updateSelectDependentControls();
@@ -451,7 +477,8 @@ void TMainfrm::buildColorDock()
         b->setGeometry(2 + 32 * i, 2, 30, 20);
         b->setFocusPolicy(Qt::NoFocus);
         m_floatButtons[size_t(i)] = b;
-        connect(b, &QPushButton::pressed, this, [this, b] { colorButtonPressed(b); });
+        // A click takes the colour out of the paste's choice ("×") or back in.
+        connect(b, &QPushButton::pressed, this, [this, i] { m_ctx->ToggleChosenColor(i); });
     }
     m_colorDock->setWidget(body);
     addDockWidget(Qt::BottomDockWidgetArea, m_colorDock);
@@ -464,6 +491,29 @@ void TMainfrm::applyTranslations()
     // A missing or unreadable file leaves the design captions (Chinese).
     m_translations.load(AppPaths::shippedFile(QStringLiteral("englanguage.ini")));
     ObjectTranslate::applyPaintWindow(this, m_translations);
+}
+
+void TMainfrm::rebuildFloatColors()
+{
+    const std::vector<int>& colors = m_ctx->ChosenColorList();
+    for (int i = 0; i < int(m_floatButtons.size()); ++i) {
+        TColorButton* b = m_floatButtons[size_t(i)];
+        if (i >= int(colors.size())) {
+            b->hide();
+            continue;
+        }
+        const bool excluded = colors[size_t(i)] == 255;
+        // An excluded colour keeps its face so the user sees which one it was.
+        if (!excluded)
+            b->setTag(colors[size_t(i)]);
+        paintColorButton(b);
+        b->setText(excluded ? QStringLiteral("×") : QString());
+        b->show();
+    }
+    if (!colors.empty() && m_colorDock->isHidden()) {
+        m_colorDock->setFloating(true);
+        m_colorDock->show();
+    }
 }
 
 void TMainfrm::loadCursors()
@@ -672,6 +722,10 @@ void TMainfrm::setStatus(int panel, const QString& text)
 void TMainfrm::updateSelectDependentControls()
 {
     m_toolBox->UpdateSelectDependentControls();
+    if (m_region) {
+        auto* select = findChild<QAbstractButton*>(QStringLiteral("TBSelect"));
+        m_region->FollowSelectButton(select && select->isChecked());
+    }
 }
 
 void TMainfrm::documentLoaded()
@@ -837,6 +891,10 @@ void TMainfrm::wheelEvent(QWheelEvent* e)
 
 bool TMainfrm::eventFilter(QObject* obj, QEvent* e)
 {
+    // A right click on the canvas while selecting opens PMSelect.
+    if (e->type() == QEvent::ContextMenu && obj == m_view && m_region && m_startupOk
+        && m_region->PopupAt(static_cast<QContextMenuEvent*>(e)->globalPos()))
+        return true;
     if (e->type() != QEvent::KeyPress || !m_startupOk || !obj->isWidgetType())
         return QMainWindow::eventFilter(obj, e);
     // Keys belong to the editor only inside its own window, while no dialog

@@ -16,6 +16,8 @@
 
 class PaintContext;
 class ColorBar;
+class RegionActions;
+class SelectOptionsPanel;
 class TColorButton;
 class LayerPanel;
 class StatusPanels;
@@ -89,6 +91,8 @@ private:
     void colorButtonPressed(TColorButton* b);
     void colorButtonDblClicked(TColorButton* b);
     void buildColorMenu();
+    // The floating colour panel shows the colours the selection collected.
+    void rebuildFloatColors();
     void colorButtonMenu(TColorButton* b, const QPoint& globalPos);
     void documentLoaded();
     void settingsApplied();
@@ -120,6 +124,8 @@ private:
     QComboBox* m_zoomCombo = nullptr;
     QComboBox* m_recentCombo = nullptr;
     ToolBoxPanel* m_toolBox = nullptr;
+    SelectOptionsPanel* m_selectOptions = nullptr;
+    RegionActions* m_region = nullptr;
     LayerPanel* m_layerPanel = nullptr;
     ColorBar* m_colorBar = nullptr;
     std::unique_ptr<StatusPanels> m_status;

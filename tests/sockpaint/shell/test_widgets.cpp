@@ -6,7 +6,11 @@
 #include "common/AppPaths.h"
 #include "common/ScriptedPrompts.h"
 #include "common/widgets/ColorButton.h"
+#include "sockpaint/canvas/tools/PaintContext.h"
+#include "sockpaint/canvas/tools/ToolCommands.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/document/untColorMan.h"
 #include "sockpaint/canvas/widgets/ZoomPic.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
 #include "sockpaint/shell/mainunt.h"
@@ -397,4 +401,65 @@ TEST(MainWindow, ColourPopupProtectsAndMarksTheButton)
     // A tool switch resets the protected colours, and the mark follows.
     r.find<QAbstractButton>("TBDot")->click();
     EXPECT_EQ(b->text(), QStringLiteral("T"));
+}
+
+TEST(MainWindow, RegionCommandsFollowTheSelectionButtonAndRunFromTheirActions)
+{
+    WindowRig r;
+    r.dialogs_newPattern();
+    auto* copy = r.find<QAction>("acFCopy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(r.find<QCheckBox>("ckbtm")->isVisibleTo(r.w.get()));
+    r.find<QAbstractButton>("TBSelect")->click();
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_TRUE(r.find<QAction>("acDelete")->isEnabled());
+    EXPECT_TRUE(r.find<QCheckBox>("ckbtm")->isVisibleTo(r.w.get()));
+    EXPECT_FALSE(r.find<QComboBox>("CombFx")->isEnabled());
+    ASSERT_NE(r.find<QMenu>("PMSelect"), nullptr);
+    EXPECT_EQ(r.find<QAction>("acCopy")->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(r.find<QAction>("acDelete")->shortcut(), QKeySequence(QStringLiteral("Del")));
+
+    // A selection made on the canvas, deleted by its action and undone.
+    PaintContext& ctx = r.w->Context();
+    QImage& canvas = ctx.Document().Canvas;
+    for (int x = 2; x <= 5; ++x)
+        canvas.setPixel(x, 3, 4);
+    CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(2, 2));
+    CanvasMouseMove(ctx, ssLeft, QPoint(5, 4));
+    CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(5, 4));
+    r.find<QAction>("acDelete")->trigger();
+    EXPECT_EQ(canvas.pixelIndex(3, 3), ctx.Document().BackgroundIndex);
+    r.find<QAction>("mnUndo")->trigger();
+    EXPECT_EQ(canvas.pixelIndex(3, 3), 4);
+
+    // The mirror action enables the direction box; a copy action stays checked.
+    r.find<QAbstractButton>("TBSelect")->click();
+    CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(2, 2));
+    CanvasMouseMove(ctx, ssLeft, QPoint(5, 4));
+    CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(5, 4));
+    r.find<QAction>("acTBMirror")->trigger();
+    EXPECT_TRUE(r.find<QComboBox>("CombFx")->isEnabled());
+    copy->trigger();
+    EXPECT_TRUE(copy->isChecked());
+    // Leaving the selection tool unchecks and disables the region commands.
+    r.find<QAbstractButton>("TBDot")->click();
+    EXPECT_FALSE(copy->isChecked());
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(r.find<QCheckBox>("ckbtm")->isVisibleTo(r.w.get()));
+}
+
+TEST(MainWindow, TransparentBoxMakesTheGroundTransparentAndMarksIt)
+{
+    WindowRig r;
+    r.dialogs_newPattern();
+    r.find<QAbstractButton>("TBSelect")->click();
+    PaintContext& ctx = r.w->Context();
+    r.find<QCheckBox>("ckbtm")->setChecked(true);
+    EXPECT_TRUE(ctx.Colors().IsTransparent(uint8_t(ctx.Document().Index1F)));
+    EXPECT_TRUE(ctx.TransparentCopy());
+    EXPECT_EQ(r.w->ColorButton(4)->text(), QStringLiteral("T"));   // the 1F button
+    r.find<QCheckBox>("ckbtm")->setChecked(false);
+    EXPECT_EQ(ctx.Colors().TransparentCount(), 0);
+    EXPECT_EQ(r.w->ColorButton(4)->text(), QString());
 }
