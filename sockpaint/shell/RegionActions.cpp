@@ -1,8 +1,10 @@
 #include "RegionActions.h"
 
 #include "SelectOptionsPanel.h"
+#include "mainunt.h"
 
 #include "common/Prompts.h"
+#include "common/widgets/ObjectTranslate.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
 #include "sockpaint/canvas/tools/SelectTool.h"
 #include "sockpaint/canvas/tools/ToolCommands.h"
@@ -239,6 +241,9 @@ void RegionActions::freeRotation()
         if (ToolView* v = m_ctx.View())
             v->SetNeedRender(true);
     }, &m_window);
+    // Its captions come from the translation file's "Rotate" section when shown.
+    if (auto* main = qobject_cast<TMainfrm*>(&m_window); main && m_english)
+        ObjectTranslate::applyPaintForm(&dlg, main->Translations(), QStringLiteral("Rotate"), false);
     dlg.exec();
     done();
 }

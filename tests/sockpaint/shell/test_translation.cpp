@@ -7,6 +7,9 @@
 #include "common/ScriptedPrompts.h"
 #include "common/widgets/ObjectTranslate.h"
 #include "sockpaint/shell/mainunt.h"
+#include "sockpaint/canvas/widgets/FontSetUt.h"
+#include "sockpaint/canvas/widgets/FrmRotate.h"
+#include "sockpaint/canvas/widgets/FrmScale.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
 #include "sockpaint/shell/untAbout.h"
 #include "sockpaint/shell/untParaSet.h"
@@ -229,6 +232,15 @@ std::vector<std::pair<QString, DialogMaker>> editorDialogs(Prompts& prompts, con
         {QStringLiteral("frmSetWH"), [](bool en) { return std::make_unique<TfrmSetWH>(en); }},
         {QStringLiteral("ParaSet"), [&prompts](bool en) { return std::make_unique<TParaSet>(en, prompts); }},
         {QStringLiteral("frmjxchoose"), [](bool en) { return std::make_unique<Tfrmjxchoose>(en); }},
+        {QStringLiteral("FrmScale"), [](bool en) { return std::make_unique<TFrmScale>(en); }},
+        {QStringLiteral("FrmRotate"),
+         [&translations](bool en) {
+             auto d = std::make_unique<TFrmRotate>(en, [](int, int, int) {});
+             if (en)
+                 ObjectTranslate::applyPaintForm(d.get(), translations, QStringLiteral("Rotate"), false);
+             return d;
+         }},
+        {QStringLiteral("FontSet"), [&prompts](bool en) { return std::make_unique<TFontSet>(en, prompts); }},
         {QStringLiteral("AboutBox"),
          [&translations](bool en) { return std::make_unique<TAboutBox>(en, &translations); }},
     };
@@ -258,4 +270,21 @@ TEST(Translation, EveryDialogSpeaksTheInterfaceLanguage)
             }
         }
     }
+}
+
+TEST(Translation, RotateSectionHasNoTrailingBlankAndCoversTheDialog)
+{
+    EnsureApplication();
+    ProfileFile p;
+    p.loadFromText(QStringLiteral("[Rotate]\nLabel1.Caption=Angle!\nbtnOk.Caption =not this one\n"));
+    TFrmRotate partial(true, [](int, int, int) {});
+    ObjectTranslate::applyPaintForm(&partial, p, QStringLiteral("Rotate"), false);
+    EXPECT_EQ(partial.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Angle!"));
+    EXPECT_EQ(partial.findChild<QPushButton*>(QStringLiteral("btnOk"))->text(), QStringLiteral("OK"));
+
+    // The shipped file names every text of the Chinese dialog.
+    const ProfileFile shipped = shippedFile();
+    TFrmRotate zh(false, [](int, int, int) {});
+    for (const auto& k : ObjectTranslate::paintFormKeys(&zh, false))
+        EXPECT_TRUE(shipped.valueExists(QStringLiteral("Rotate"), k.key)) << qPrintable(k.key);
 }
