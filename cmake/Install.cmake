@@ -11,12 +11,16 @@ install(DIRECTORY ${_data}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/socksuite USE_S
         PATTERN "mime" EXCLUDE
         PATTERN "thumbnailers" EXCLUDE
         PATTERN "bash-completion" EXCLUDE
-        REGEX "/icons/(apps|mimetypes)$" EXCLUDE
+        REGEX "/icons/mimetypes$" EXCLUDE
+        REGEX "/icons/apps/.*\\.svg$" EXCLUDE
         PATTERN "*.desktop" EXCLUDE)
 install(FILES ${_data}/sockpaint.desktop ${_data}/sockchain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_data}/mime/socksuite.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(DIRECTORY ${_data}/icons/apps/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         FILES_MATCHING PATTERN "*.svg")
+# The same drawn at 128 pixels, for desktops and windows that show no SVG.
+install(DIRECTORY ${_data}/icons/apps/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
+        FILES_MATCHING PATTERN "*.png")
 install(DIRECTORY ${_data}/icons/mimetypes/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
         FILES_MATCHING PATTERN "*.svg")
 install(FILES ${_data}/thumbnailers/sockpaint.thumbnailer ${_data}/thumbnailers/sockpaint-elastic.thumbnailer

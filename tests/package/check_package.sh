@@ -26,6 +26,7 @@ for f in share/socksuite/englanguage.ini share/socksuite/ZAraduvidi.ini share/so
          share/applications/sockpaint.desktop share/applications/sockchain.desktop \
          share/mime/packages/socksuite.xml \
          share/icons/hicolor/scalable/apps/sockpaint.svg share/icons/hicolor/scalable/apps/sockchain.svg \
+         share/icons/hicolor/128x128/apps/sockpaint.png share/socksuite/icons/apps/sockpaint.png \
          share/icons/hicolor/scalable/mimetypes/application-x-sockpaint-pattern.svg \
          share/icons/hicolor/scalable/mimetypes/application-x-sockchain-program.svg \
          share/thumbnailers/sockpaint.thumbnailer share/thumbnailers/sockpaint-elastic.thumbnailer \
