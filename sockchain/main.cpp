@@ -9,6 +9,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sockchain"));
+    // The desktop finds the menu entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("sockchain"));
     QApplication::setOrganizationName(QStringLiteral("socksuite"));
     TfrmMain w;
     w.show();
