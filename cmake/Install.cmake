@@ -11,15 +11,20 @@ install(DIRECTORY ${_data}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/socksuite USE_S
         PATTERN "mime" EXCLUDE
         PATTERN "thumbnailers" EXCLUDE
         PATTERN "bash-completion" EXCLUDE
-        REGEX "/icons/(apps|mimetypes)$" EXCLUDE
+        REGEX "/icons/mimetypes$" EXCLUDE
+        REGEX "/icons/apps/.*\\.svg$" EXCLUDE
         PATTERN "*.desktop" EXCLUDE)
 install(FILES ${_data}/sockpaint.desktop ${_data}/sockchain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_data}/mime/socksuite.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(DIRECTORY ${_data}/icons/apps/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         FILES_MATCHING PATTERN "*.svg")
+# The same drawn at 128 pixels, for desktops and windows that show no SVG.
+install(DIRECTORY ${_data}/icons/apps/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
+        FILES_MATCHING PATTERN "*.png")
 install(DIRECTORY ${_data}/icons/mimetypes/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
         FILES_MATCHING PATTERN "*.svg")
-install(FILES ${_data}/thumbnailers/sockpaint.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+install(FILES ${_data}/thumbnailers/sockpaint.thumbnailer ${_data}/thumbnailers/sockpaint-elastic.thumbnailer
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES ${_data}/bash-completion/socktool DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # Debian package. Its library dependencies come from what the programs link
@@ -38,8 +43,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Chinese captions need a CJK font; Qt's own dialogs in Chinese need its translations.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n, shared-mime-info, desktop-file-utils")
-# Qt loads its platform plugins at run time: dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Qt's X11 and offscreen platform plugins come with libqt6gui6; a Wayland session
+# also runs them through XWayland, natively with qt6-wayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n, qt6-wayland, shared-mime-info, desktop-file-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -26,9 +26,11 @@ for f in share/socksuite/englanguage.ini share/socksuite/ZAraduvidi.ini share/so
          share/applications/sockpaint.desktop share/applications/sockchain.desktop \
          share/mime/packages/socksuite.xml \
          share/icons/hicolor/scalable/apps/sockpaint.svg share/icons/hicolor/scalable/apps/sockchain.svg \
+         share/icons/hicolor/128x128/apps/sockpaint.png share/socksuite/icons/apps/sockpaint.png \
          share/icons/hicolor/scalable/mimetypes/application-x-sockpaint-pattern.svg \
          share/icons/hicolor/scalable/mimetypes/application-x-sockchain-program.svg \
-         share/thumbnailers/sockpaint.thumbnailer share/bash-completion/completions/socktool; do
+         share/thumbnailers/sockpaint.thumbnailer share/thumbnailers/sockpaint-elastic.thumbnailer \
+         share/bash-completion/completions/socktool; do
     expect -rw-r--r-- "$f"
 done
 # Nothing outside /usr, no build or test leftovers.
@@ -36,7 +38,7 @@ grep -v ' \./usr/' "$work/list" | grep -v ' \./$' && fail "files outside /usr"
 grep -Ei 'test|bench|\.a$|CMake' "$work/list" && fail "build leftovers in the package"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libnettle8 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libnettle8; do
     [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 
