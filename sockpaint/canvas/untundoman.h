@@ -5,15 +5,22 @@
 // StitchPlane and of ShuttlePlane). Keeping them on disk keeps memory use
 // independent of the pattern size; the oldest is dropped by renaming.
 //
+// The files are written in the background from a copy taken when the
+// snapshot is asked for (SnapshotWriter), so an edit costs the interface
+// thread a copy in memory, not a write; everything that reads, renames or
+// deletes the files waits for that write first. A write that fails is
+// reported at the next call into the history, which then ends before it.
+//
 // Failures never cost the user an edit: a folder that cannot be written turns
 // snapshots off with one message (SnapshotsEnabled() false), and a snapshot
 // that is missing or damaged when undoing is reported while the picture stays.
-#include "common/AtomicFile.h"
+#include "SnapshotWriter.h"
 
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class PatternDocument;
@@ -30,7 +37,9 @@ public:
     // "can not create TempFile") when it cannot be created, which leaves
     // snapshots off. Resets UndoTop and UndoCursor.
     QString SetUndoFolder(const QString& base);
-    QString UndoFolder() const { return m_folder; }
+    // The snapshot folder (after any snapshot still being written is on disk,
+    // so that the folder can be looked at or changed).
+    QString UndoFolder() const;
     // The bitmap saved and restored (the document's canvas by default).
     void SetUndoBitmap(QImage* bitmap) { if (bitmap) m_bitmap = bitmap; }
     // Messages for failed snapshots; none = silent (LastError() still tells).
@@ -54,7 +63,8 @@ public:
     bool SnapshotsEnabled() const { return m_enabled; }
     QString LastError() const { return m_lastError; }
 
-    // File names of snapshot n (1..20).
+    // File names of snapshot n (1..20), after any snapshot still being
+    // written is on disk, so that the file can be looked at.
     QString BitmapFile(int n) const;
     QString PlanesFile(int n) const;
 
@@ -64,10 +74,14 @@ public:
     static QImage DecodeBmp(const QByteArray& data, QString* error);
 
 private:
+    QString bitmapPath(int n) const;
+    QString planesPath(int n) const;
     bool writeSnapshot(int n);
     bool loadSnapshot(int n);
-    using WritePiece = AtomicFile::Piece;
-    bool writePieces(const QString& path, const std::vector<WritePiece>& pieces);
+    // Waits for the background write and takes in its result: a failed
+    // snapshot is reported and the history ends before it.
+    void settle();
+    void finishWrite() const;
     // Message id (with the file or folder as %1) in the interface language.
     void fail(PaintMsg id, const QString& path, bool disable);
 
@@ -81,4 +95,6 @@ private:
     int m_top = 0;
     int m_cursor = 0;
     QString m_lastError;
+    mutable SnapshotWriter m_writer;
+    mutable std::optional<SnapshotWriter::Result> m_finished;   // not yet taken in by settle()
 };
