@@ -75,6 +75,8 @@ const Entry kTexts[] = {
                                 "缩放后的区域为空或超出花型范围，图像未改变！"},
     {PaintMsg::RotationOutsidePattern, "The selection does not lie inside the pattern and cannot be rotated.",
                                        "选定区域不在花型范围内，无法旋转！"},
+    {PaintMsg::RecentFileGone, "The file %1 no longer exists; it has been removed from the list.",
+                               "文件 %1 已不存在，已从列表中删除。"},
 };
 // clang-format on
 }

@@ -59,6 +59,7 @@ enum class PaintMsg {
     PasteLargerThanPattern,    // a pasted picture wider or taller than the pattern
     ScaleOutOfRange,           // a fixed scale to 0 % or past the pattern's edge
     RotationOutsidePattern,    // a rotation of a region that is not inside the pattern
+    RecentFileGone,            // %1 a recent-list entry whose file no longer exists
 };
 
 QString PaintText(PaintMsg id, bool englishInterface);
