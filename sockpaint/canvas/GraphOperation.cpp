@@ -578,16 +578,41 @@ void TGraphOperation::RotateRect(int left, int top, int width, int height, doubl
     const int x0 = std::max(left, 0), x1 = std::min({qint64(left) + width, qint64(m_target->width()), qint64(m_doc.PatternWidth)}) ;
     const int y0 = std::max(top, 0), y1 = int(std::min<qint64>(qint64(top) + height, m_target->height()));
     const int sw = m_snapshot.width(), sh = m_snapshot.height();
+    // The source cell of (x, y), rounded to nearest (ties to even) in
+    // extended precision: this is what defines the result.
+    const auto source = [&](int x, int y, qint64& rx, qint64& ry) {
+        const long double fx = cx + c * (x - cx) + s * (y - cy) - shiftX;
+        const long double fy = cy - s * (x - cx) + c * (y - cy) - shiftY;
+        rx = qint64(std::nearbyint(fx));
+        ry = qint64(std::nearbyint(fy));
+    };
+    // Walking a row, the source moves by (c, -s) per cell. Fixed point with
+    // 32 fraction bits follows it exactly enough: after 5000 steps the drift
+    // stays far below kTieMargin, so outside a half-way window around .5 the
+    // rounding is the same as the extended-precision one, and inside it the
+    // cell is computed the slow, exact way.
+    constexpr long double kOne = 4294967296.0L;
+    constexpr uint32_t kHalf = 0x80000000u;
+    constexpr uint32_t kTieMargin = 1u << 16;   // 1.5e-5 of a cell
+    const qint64 dx = qint64(std::llround(c * kOne)), dy = qint64(std::llround(-s * kOne));
+    const auto nearTie = [](qint64 f) { return uint32_t(uint32_t(f) - kHalf + kTieMargin) <= 2 * kTieMargin; };
     for (int y = y0; y < y1; ++y) {
         uint8_t* out = m_target->scanLine(y);
-        for (int x = x0; x < x1; ++x) {
-            const long double fx = cx + c * (x - cx) + s * (y - cy) - shiftX;
-            const long double fy = cy - s * (x - cx) + c * (y - cy) - shiftY;
-            const long double rx = std::nearbyint(fx), ry = std::nearbyint(fy);
+        const long double fx0 = cx + c * (x0 - cx) + s * (y - cy) - shiftX;
+        const long double fy0 = cy - s * (x0 - cx) + c * (y - cy) - shiftY;
+        qint64 fx = qint64(std::llround(fx0 * kOne)), fy = qint64(std::llround(fy0 * kOne));
+        for (int x = x0; x < x1; ++x, fx += dx, fy += dy) {
+            qint64 rx, ry;
+            if (nearTie(fx) || nearTie(fy)) {
+                source(x, y, rx, ry);
+            } else {
+                rx = (fx + qint64(kHalf)) >> 32;
+                ry = (fy + qint64(kHalf)) >> 32;
+            }
             if (rx < 0 || ry < 0 || rx >= sw || ry >= sh)
                 out[x] = bg;
             else
-                out[x] = m_snapshot.constScanLine(int(ry))[int(rx)];
+                out[x] = m_snapshot.constScanLine(int(ry))[rx];
         }
     }
 }
