@@ -281,6 +281,10 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
 TMainfrm::~TMainfrm()
 {
     qApp->removeEventFilter(this);
+    for (QObject* o : {static_cast<QObject*>(m_colorScroll), static_cast<QObject*>(m_colorBar),
+                       static_cast<QObject*>(m_panel6)})
+        if (o)
+            o->removeEventFilter(this);
     if (m_view)
         m_view->SetContext(nullptr);
 }
