@@ -98,6 +98,10 @@ public:
     // Cancels the current tool's unfinished shape.
     void CancelTool();
 
+    // Runs first in CancelTool, so every command that works on the whole
+    // document ends a state that shows something else (the preview).
+    std::function<void()> BeforeDocumentCommand;
+
     // Where "保存到U盘" looks for drives; default RemovableDriveRoots() (tests set it).
     std::function<QStringList()> RemovableDrives;
 
