@@ -87,6 +87,8 @@ const Entry kTexts[] = {
     {PaintMsg::NoUsedColors, "The pattern holds no colour to configure.", "花型中没有可配置的颜色！"},
     {PaintMsg::TooManyColors, "%1 colours found; only the 24 lowest are offered, the others stay as they are.",
                               "共有%1种颜色，只列出前24种，其余颜色保持不变。"},
+    {PaintMsg::RecentFileGone, "The file %1 no longer exists; it has been removed from the list.",
+                               "文件 %1 已不存在，已从列表中删除。"},
 };
 // clang-format on
 }

@@ -66,6 +66,7 @@ enum class PaintMsg {
     MainShuttleDropped,        // %1 stitches of main-shuttle strokes lost on a save without main shuttle
     NoUsedColors,              // the colour configuration found no colour to map
     TooManyColors,             // %1 colours found, only the 24 lowest offered
+    RecentFileGone,            // %1 a recent-list entry whose file no longer exists
 };
 
 QString PaintText(PaintMsg id, bool englishInterface);
