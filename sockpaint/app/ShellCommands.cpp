@@ -139,6 +139,8 @@ void PaintShell::CancelTool()
 
 void PaintShell::CommitTool()
 {
+    if (BeforeDocumentCommand)
+        BeforeDocumentCommand();
     if (!Document().DocumentOpen)
         return;
     if (m_ctx.Tools().CommitPending())

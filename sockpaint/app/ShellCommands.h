@@ -106,7 +106,7 @@ public:
     // the user sees is what is kept.
     void CommitTool();
 
-    // Runs first in CancelTool, so every command that works on the whole
+    // Runs first in CancelTool and CommitTool, so every command that works on the whole
     // document ends a state that shows something else (the preview).
     std::function<void()> BeforeDocumentCommand;
 
