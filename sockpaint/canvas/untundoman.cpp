@@ -155,6 +155,7 @@ QString TUndoManager::SetUndoFolder(const QString& base)
 {
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
+    m_headers = {};
     m_folder = AppPaths::join(base, QStringLiteral("Undo"));
     if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isWritable()) {
         fail(PaintMsg::CannotCreateTemp, QString(), true);
@@ -188,6 +189,14 @@ bool TUndoManager::writePieces(const QString& path, const std::vector<WritePiece
 
 bool TUndoManager::writeSnapshot(int n)
 {
+    HeaderState& hs = m_headers[size_t(n)];
+    for (size_t i = 0; i < m_doc.RoundsTable.size(); ++i) {
+        hs.rounds[3 * i] = m_doc.RoundsTable[i].Begin;
+        hs.rounds[3 * i + 1] = m_doc.RoundsTable[i].End;
+        hs.rounds[3 * i + 2] = m_doc.RoundsTable[i].Times;
+    }
+    hs.speeds = m_doc.ControlAreaSizes;
+    hs.valid = true;
     const QImage& img = *m_bitmap;
     // The bitmap: header and palette, then the scan lines (4-byte aligned like BMP rows).
     const QByteArray header = bmpHeader(img);
@@ -254,6 +263,7 @@ bool TUndoManager::SaveUndoState()
         for (int n = 2; n <= MaxSnapshots; ++n) {
             QFile::rename(BitmapFile(n), BitmapFile(n - 1));
             QFile::rename(PlanesFile(n), PlanesFile(n - 1));
+            m_headers[size_t(n - 1)] = m_headers[size_t(n)];
         }
         if (!writeSnapshot(MaxSnapshots)) {
             // The oldest is gone already; the history now ends one earlier.
@@ -372,6 +382,13 @@ bool TUndoManager::loadSnapshot(int n)
         std::memcpy(m_doc.StitchPlane[size_t(y)].data(), p, size_t(W));
         std::memcpy(m_doc.ShuttlePlane[size_t(y)].data(), p + W, size_t(W));
         p += 2 * W;
+    }
+    if (const HeaderState& hs = m_headers[size_t(n)]; hs.valid) {
+        std::array<RoundEntry, 10> rounds{};
+        for (size_t i = 0; i < rounds.size(); ++i)
+            rounds[i] = {hs.rounds[3 * i], hs.rounds[3 * i + 1], hs.rounds[3 * i + 2]};
+        m_doc.SetRoundsTable(rounds);
+        m_doc.SetControlAreaSizes(hs.speeds[0], hs.speeds[1]);
     }
     const QList<QRgb> table = img.colorTable();
     *m_bitmap = img;

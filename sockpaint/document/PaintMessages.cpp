@@ -72,6 +72,12 @@ const Entry kTexts[] = {
                                 "缩放后的区域为空或超出花型范围，图像未改变！"},
     {PaintMsg::RotationOutsidePattern, "The selection does not lie inside the pattern and cannot be rotated.",
                                        "选定区域不在花型范围内，无法旋转！"},
+    {PaintMsg::CopyPatternFirst, "Please copy a pattern first", "请先复制花样"},
+    {PaintMsg::MotifExistsOverwrite, "Pattern file already exists,do you want to overwrite them?",
+                                     "该花样文件已存在,确定要覆盖它?"},
+    {PaintMsg::MotifDeleteQuestion, "Sure to delete this file", "确定要删除该花样？"},
+    {PaintMsg::MotifFileDamaged, "The pattern file %1 is damaged and was skipped.", "花样文件 %1 已损坏，已跳过。"},
+    {PaintMsg::MotifDeleteFailed, "The pattern file %1 could not be deleted.", "无法删除花样文件 %1。"},
 };
 // clang-format on
 }

@@ -57,6 +57,11 @@ enum class PaintMsg {
     PasteLargerThanPattern,    // a pasted picture wider or taller than the pattern
     ScaleOutOfRange,           // a fixed scale to 0 % or past the pattern's edge
     RotationOutsidePattern,    // a rotation of a region that is not inside the pattern
+    CopyPatternFirst,          // a cover from the grabbed pattern before anything was grabbed
+    MotifExistsOverwrite,      // saving a motif under a name that exists: Yes/No
+    MotifDeleteQuestion,       // deleting a library motif: Yes/No
+    MotifFileDamaged,          // %1 motif file that is missing, short or too large
+    MotifDeleteFailed,         // %1 motif file that could not be removed
 };
 
 QString PaintText(PaintMsg id, bool englishInterface);

@@ -5,6 +5,7 @@
 #include "ColorBar.h"
 #include "LayerPanel.h"
 #include "RegionActions.h"
+#include "KnittingActions.h"
 #include "SelectOptionsPanel.h"
 #include "ShellDocumentPrompts.h"
 #include "StatusPanels.h"
@@ -133,6 +134,10 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
         m_region->AddToEditMenu(edit);
     addToolBarBreak();
     addToolBar(m_region->MakeToolBar());
+    m_knitting = new KnittingActions(*this, *m_ctx, *m_ask, en);
+    if (auto* tools = findChild<QMenu*>(QStringLiteral("dxBarSubItem4")))
+        m_knitting->AddToMenu(tools);
+    addToolBar(m_knitting->MakeToolBar());
     buildColorDock();
     m_colorDock->hide();
     buildColorMenu();
@@ -181,6 +186,12 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     // Panel signals.
     connect(m_region, &RegionActions::changed, this, [this] {
         m_colorBar->RefreshMarks();
+        m_view->update();
+    });
+    connect(m_knitting, &KnittingActions::statusText, this, &TMainfrm::setStatus);
+    connect(m_knitting, &KnittingActions::changed, this, [this] {
+        updateSelectDependentControls();
+        m_view->SetNeedRender(true);
         m_view->update();
     });
     connect(m_selectOptions, &SelectOptionsPanel::transparentChanged, this, [this] { m_colorBar->RefreshMarks(); });

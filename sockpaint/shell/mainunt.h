@@ -17,6 +17,7 @@
 class PaintContext;
 class ColorBar;
 class RegionActions;
+class KnittingActions;
 class SelectOptionsPanel;
 class TColorButton;
 class LayerPanel;
@@ -53,6 +54,8 @@ public:
     TZoomImage* ZoomImage() const { return m_view; }
     TZoomScrollBox* ScrollBox() const { return m_box; }
     TColorButton* ColorButton(int j) const;
+    // The knitting-data commands (control areas, rounds, pattern library).
+    KnittingActions* Knitting() const { return m_knitting; }
 
     // Opens a pattern given on the command line.
     bool OpenFromCommandLine(const QString& path);
@@ -126,6 +129,7 @@ private:
     ToolBoxPanel* m_toolBox = nullptr;
     SelectOptionsPanel* m_selectOptions = nullptr;
     RegionActions* m_region = nullptr;
+    KnittingActions* m_knitting = nullptr;
     LayerPanel* m_layerPanel = nullptr;
     ColorBar* m_colorBar = nullptr;
     std::unique_ptr<StatusPanels> m_status;

@@ -11,6 +11,9 @@
 #include "sockpaint/canvas/widgets/FrmRotate.h"
 #include "sockpaint/canvas/widgets/FrmScale.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
+#include "sockpaint/knitting/widgets/KzqyUt.h"
+#include "sockpaint/knitting/widgets/XhszUt.h"
+#include "sockpaint/knitting/widgets/untQssz.h"
 #include "sockpaint/shell/untAbout.h"
 #include "sockpaint/shell/untParaSet.h"
 #include "sockpaint/shell/untSetWH.h"
@@ -241,6 +244,9 @@ std::vector<std::pair<QString, DialogMaker>> editorDialogs(Prompts& prompts, con
              return d;
          }},
         {QStringLiteral("FontSet"), [&prompts](bool en) { return std::make_unique<TFontSet>(en, prompts); }},
+        {QStringLiteral("frmkzqy"), [](bool en) { return std::make_unique<Tfrmkzqy>(en); }},
+        {QStringLiteral("frmQssz"), [](bool en) { return std::make_unique<TfrmQssz>(en); }},
+        {QStringLiteral("frmXhsz"), [](bool en) { return std::make_unique<TfrmXhsz>(en); }},
         {QStringLiteral("AboutBox"),
          [&translations](bool en) { return std::make_unique<TAboutBox>(en, &translations); }},
     };
