@@ -8,6 +8,7 @@
 
 namespace {
 QString g_override;
+QString g_exeOverride;
 
 QString withSlash(QString d)
 {
@@ -26,10 +27,24 @@ bool writableDir(const QString& dir)
 
 QString AppPaths::executableDir()
 {
+    if (!g_exeOverride.isEmpty())
+        return g_exeOverride;
     if (QCoreApplication::instance())
         return withSlash(QCoreApplication::applicationDirPath());
     return withSlash(QDir::currentPath());
 }
+
+void AppPaths::setExecutableDirOverride(const QString& dir)
+{
+    g_exeOverride = dir.isEmpty() ? QString() : withSlash(dir);
+}
+
+QString AppPaths::installedDataDir()
+{
+    return withSlash(QDir::cleanPath(executableDir() + QStringLiteral("../share/socksuite")));
+}
+
+bool AppPaths::isInstalled() { return QFileInfo(installedDataDir()).isDir(); }
 
 void AppPaths::setAppPathOverride(const QString& dir) { g_override = dir.isEmpty() ? QString() : withSlash(dir); }
 
@@ -37,13 +52,17 @@ QString AppPaths::appPath()
 {
     if (!g_override.isEmpty())
         return g_override;
-    static QString cached;
-    if (cached.isEmpty()) {
-        const QString exe = executableDir();
-        if (writableDir(exe))
+    // Decided once per executable folder (tests may move that folder).
+    static QString cachedFor, cached;
+    const QString exe = executableDir();
+    if (cached.isEmpty() || cachedFor != exe) {
+        // An installed program never fills the system's bin folder with
+        // patterns and undo files, even when run by someone who may write there.
+        if (!isInstalled() && writableDir(exe))
             cached = exe;
         else
             cached = withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        cachedFor = exe;
     }
     return cached;
 }
@@ -53,7 +72,13 @@ QString AppPaths::shippedFile(const QString& name)
     const QString own = join(appPath(), name);
     if (QFileInfo::exists(own))
         return own;
-    return join(executableDir(), name);
+    const QString beside = join(executableDir(), name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = join(installedDataDir(), name);
+    if (QFileInfo::exists(installed))
+        return installed;
+    return beside;
 }
 
 QString AppPaths::join(const QString& dir, const QString& name)

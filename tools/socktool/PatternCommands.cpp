@@ -5,15 +5,18 @@
 #include "ToolCommon.h"
 
 #include "common/AppPaths.h"
+#include "common/AtomicFile.h"
 #include "sockpaint/document/DocumentPrompts.h"
 #include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/PatternPicture.h"
 #include "PatternJson.h"
 #include "sockpaint/document/PictureFile.h"
 #include "common/ProfileFile.h"
 #include "sockpaint/document/SaveChecks.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -22,6 +25,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -34,7 +38,8 @@ const char* kUsage =
     "       socktool pattern export PATTERN OUT.bmp [--layer 0..5]\n"
     "       socktool pattern dump PATTERN\n"
     "       socktool pattern load JSON OUT [--yes]\n"
-    "       socktool pattern check PATTERN\n";
+    "       socktool pattern check PATTERN\n"
+    "       socktool pattern render PATTERN OUT.png [--zoom N] [--grid] [--controls] [--layer 0..5|all] [--size MAXPX]\n";
 
 int patternUsage() { return socktool::usage(kUsage); }
 
@@ -285,6 +290,72 @@ int patternCheck(const QStringList& args)
     return legal && rows.Row < 0 ? ExitOk : ExitRefused;
 }
 
+int patternRender(const QStringList& args)
+{
+    const Options o(args, {"--zoom", "--layer", "--size"}, {"--grid", "--controls"});
+    if (!o.bad.isEmpty() || o.positional.size() != 2)
+        return patternUsage();
+    const QString in = o.positional.at(0), out = o.positional.at(1);
+    int zoom = 1, size = 0, layer = LayerColors;
+    const bool allLayers = o.values.value(QStringLiteral("--layer")) == QLatin1String("all");
+    if (o.values.contains(QStringLiteral("--zoom"))
+        && !parseInt(o.values.value(QStringLiteral("--zoom")), 1, PatternPicture::kMaxZoom, zoom))
+        return error(QStringLiteral("--zoom must be a whole number from 1 to %1").arg(PatternPicture::kMaxZoom));
+    if (o.values.contains(QStringLiteral("--size"))
+        && !parseInt(o.values.value(QStringLiteral("--size")), 1, int(PatternPicture::kMaxSide), size))
+        return error(QStringLiteral("--size must be a whole number of pixels from 1 to %1").arg(PatternPicture::kMaxSide));
+    if (o.values.contains(QStringLiteral("--layer")) && !allLayers
+        && !parseInt(o.values.value(QStringLiteral("--layer")), 0, 5, layer))
+        return error(QStringLiteral("--layer must be 0..5 or all"));
+
+    Context c;
+    QString why;
+    if (!c.open(in, &why))
+        return error(QStringLiteral("%1: %2").arg(in, why));
+    // The layer as the editor shows it; "all" is its layer view: the colours
+    // with elastic, overlap and terry laid over them.
+    c.doc.SetEditLayer(allLayers ? int(LayerColors) : layer);
+    if (allLayers)
+        c.doc.RenderAllLayers();
+    else
+        c.doc.RenderLayer();
+    c.doc.ShowControlColumns();
+
+    PatternPictureOptions options;
+    options.Grid = o.has("--grid");
+    options.ControlColumns = o.has("--controls");
+    options.MajorGridColor = PatternPicture::GridColor(
+        c.config.readInteger(QStringLiteral("SettingParameter"), QStringLiteral("GridColor"), 1));
+    const QSize cells = PatternPicture::PictureSize(c.doc, options);
+    if (o.values.contains(QStringLiteral("--zoom")))
+        options.Zoom = zoom;
+    else if (size > 0)   // the largest whole zoom that fits, for crisp small pictures
+        options.Zoom = std::clamp(size / std::max(1, std::max(cells.width(), cells.height())), 1, PatternPicture::kMaxZoom);
+    if (options.Grid && options.Zoom < 4)
+        printErr(QStringLiteral("The grid is drawn from --zoom 4 on."));
+    if (!PatternPicture::SizeAllowed(PatternPicture::PictureSize(c.doc, options), &why))
+        return error(QStringLiteral("%1: %2").arg(in, why));
+
+    QImage picture = RenderPatternPicture(c.doc, options);
+    if (picture.isNull())
+        return error(QStringLiteral("%1: not enough memory for the picture").arg(in));
+    if (size > 0 && (picture.width() > size || picture.height() > size))
+        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return error(QStringLiteral("Cannot make the PNG picture of %1").arg(in));
+    if (!AtomicFile::write(out, buffer.data(), &why))
+        return error(QStringLiteral("Cannot write %1: %2").arg(out, why));
+    QJsonObject json = summary(c.doc, out);
+    json.insert(QStringLiteral("pictureWidth"), picture.width());
+    json.insert(QStringLiteral("pictureHeight"), picture.height());
+    json.insert(QStringLiteral("zoom"), options.Zoom);
+    json.insert(QStringLiteral("layer"), allLayers ? QJsonValue(QStringLiteral("all")) : QJsonValue(layer));
+    printJson(json);
+    return ExitOk;
+}
+
 } // namespace
 
 int socktool::runPattern(const QStringList& args)
@@ -305,5 +376,7 @@ int socktool::runPattern(const QStringList& args)
         return patternLoad(rest);
     if (command == QLatin1String("check"))
         return patternCheck(rest);
+    if (command == QLatin1String("render"))
+        return patternRender(rest);
     return patternUsage();
 }

@@ -7,4 +7,6 @@ int runPattern(const QStringList& args);  // PatternCommands.cpp
 int runChain(const QStringList& args);    // ChainCommands.cpp
 int runAction(const QStringList& args);   // ChainCommands.cpp
 int runValves(const QStringList& args);   // ChainCommands.cpp
+int runHelp(const QStringList& args);     // Help.cpp
+int printVersion();                       // Help.cpp
 }

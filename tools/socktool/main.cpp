@@ -8,10 +8,11 @@
 
 static int usage()
 {
-    std::fputs("usage: socktool pattern new|import|export|dump|load|check ...\n"
+    std::fputs("usage: socktool pattern new|import|export|dump|load|check|render ...\n"
                "       socktool chain dump|load|resample ...\n"
                "       socktool action export|import ...\n"
-               "       socktool valves CFG [--english]\n",
+               "       socktool valves CFG [--english]\n"
+               "       socktool help [GROUP [COMMAND]] | --version\n",
                stderr);
     return 2;
 }
@@ -37,6 +38,10 @@ int main(int argc, char** argv)
     if (args.isEmpty())
         return usage();
     const QString group = args.takeFirst();
+    if (group == QLatin1String("--version"))
+        return socktool::printVersion();
+    if (group == QLatin1String("help") || group == QLatin1String("--help") || group == QLatin1String("-h"))
+        return socktool::runHelp(args);
     if (group == QLatin1String("pattern"))
         return socktool::runPattern(args);
     if (group == QLatin1String("chain"))
