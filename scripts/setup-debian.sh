@@ -11,6 +11,7 @@ PKGS=(
   fonts-wqy-microhei
   qt6-translations-l10n
   xvfb xauth imagemagick xdotool
+  dpkg-dev file
 )
 missing=()
 for p in "${PKGS[@]}"; do

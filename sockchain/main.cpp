@@ -2,14 +2,21 @@
 // file to open at start-up.
 #include "sockchain/editor/mainUt.h"
 
+#include "common/AppPaths.h"
+
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sockchain"));
+    // The desktop finds the menu entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("sockchain"));
     QApplication::setOrganizationName(QStringLiteral("socksuite"));
+    // Our icon on the window too, where no desktop entry is matched (a portable copy).
+    QApplication::setWindowIcon(QIcon(AppPaths::shippedFile(QStringLiteral("icons/apps/sockchain.png"))));
     TfrmMain w;
     w.show();
     const QStringList args = QApplication::arguments();

@@ -1,6 +1,9 @@
 #include "sockpaint/shell/mainunt.h"
 
+#include "common/AppPaths.h"
+
 #include <QApplication>
+#include <QIcon>
 #include <QFileInfo>
 #include <QScreen>
 
@@ -11,6 +14,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sockpaint"));
+    // The desktop finds the menu entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("sockpaint"));
+    // Our icon on the window too, where no desktop entry is matched (a portable copy).
+    QApplication::setWindowIcon(QIcon(AppPaths::shippedFile(QStringLiteral("icons/apps/sockpaint.png"))));
 
     TMainfrm w;
     if (!w.StartupOk())

@@ -111,6 +111,12 @@ QString PaintShell::Caption() const
         + QString::number(doc.PatternHeight) + QStringLiteral("]");
 }
 
+QString PaintShell::WindowTitle() const
+{
+    const PatternDocument& doc = const_cast<PaintShell*>(this)->Document();
+    return Caption() + ((doc.DocumentOpen && doc.DocumentModified) ? QStringLiteral(" *") : QString());
+}
+
 void PaintShell::finishLoad()
 {
     m_ctx.BindCanvas();
@@ -124,6 +130,14 @@ void PaintShell::CancelTool()
 {
     if (TAbstractTool* t = m_ctx.Tools().CurrentTool())
         t->Cancel();
+}
+
+void PaintShell::CommitTool()
+{
+    if (!Document().DocumentOpen)
+        return;
+    if (m_ctx.Tools().CommitPending())
+        emit m_ctx.undoStateChanged(m_ctx.Undo().CanUndo(), m_ctx.Undo().CanRedo());
 }
 
 bool PaintShell::requireDocument()
@@ -181,6 +195,8 @@ void PaintShell::SelectColourLayer()
 
 bool PaintShell::acNewExecute()
 {
+    // The shape still shown as an outline is part of the pattern being asked about.
+    CommitTool();
     bool discarded = false;
     if (!askSaveFirst(true, &discarded))
         return false;
@@ -200,14 +216,17 @@ bool PaintShell::acNewExecute()
     doc.SetFileName(QString());
     doc.ClearBlendColorCodes();
     emit machineTypeChanged();
+    m_openSource.clear();
     m_layers.MarkFresh();
     finishLoad();
+    followRecent();
     SelectColourLayer();
     return true;
 }
 
 bool PaintShell::acOpenExecute()
 {
+    CommitTool();
     bool discarded = false;
     if (!askSaveFirst(false, &discarded))
         return false;
@@ -228,34 +247,73 @@ bool PaintShell::OpenFile(const QString& path)
 
 bool PaintShell::ReopenRecent(const QString& path)
 {
-    PatternDocument& doc = Document();
+    CommitTool();
     if (!QFileInfo::exists(path)) {
-        SelectColourLayer();
+        // Said plainly, and the entry goes: choosing it again cannot work.
+        m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()),
+                          PaintText(PaintMsg::RecentFileGone, English()).arg(QDir::toNativeSeparators(path)),
+                          Prompts::Icon::Warning);
+        m_recent.Remove(path);
+        followRecent();
         return false;
     }
-    const bool picture = path.toLower().contains(QLatin1String(".bmp"));
-    if (picture && !requireDocument())
+    // Every kind of file the list offers opens again: pictures (".bmp", ".jpg",
+    // ".jpeg", as "导入bmp" takes them) through the import, the rest as patterns.
+    const bool picture = IsPictureName(path);
+    if (picture && !requireDocument()) {
+        followRecent();
         return false;
+    }
     bool discarded = false;
-    if (!askSaveFirst(false, &discarded))
+    if (!askSaveFirst(false, &discarded)) {
+        followRecent();
         return false;
-    bool done = false;
-    if (!picture) {
-        done = openPattern(path, PaintText(PaintMsg::FileNotExistOrIllegal, English()));
-    } else {
-        CancelTool();
-        done = ImportPicture(doc, path, m_prompts, &m_config);
-        if (done) {
-            doc.SetModified(false);
-            m_recent.AddRecent(path);
-            m_layers.MarkFresh();
-            finishLoad();
-        }
     }
+    bool done = false;
+    if (!picture)
+        done = openPattern(path, PaintText(PaintMsg::FileNotExistOrIllegal, English()));
+    else
+        done = importPicture(path);
     if (!done && discarded)
-        doc.MarkModified();
+        Document().MarkModified();
     SelectColourLayer();
+    followRecent();
     return done;
+}
+
+bool PaintShell::IsPictureName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+}
+
+void PaintShell::followRecent()
+{
+    // The list's current entry is the file the open pattern came from (none
+    // for a new pattern), whatever was added last.
+    m_recent.Select(Document().DocumentOpen ? m_openSource : QString());
+    emit recentChanged();
+}
+
+bool PaintShell::importPicture(const QString& path)
+{
+    PatternDocument& doc = Document();
+    CancelTool();
+    const bool shuttle = doc.ShuttlePlanePresent;
+    doc.SetShuttlePlanePresent(false);
+    if (!ImportPicture(doc, path, m_prompts, &m_config)) {
+        doc.SetShuttlePlanePresent(shuttle);
+        return false;
+    }
+    doc.SetModified(false);
+    emit machineTypeChanged();
+    m_recent.AddRecent(path);
+    m_openSource = path;
+    m_layers.MarkFresh();
+    finishLoad();
+    m_layers.Boxes().checked[BoxPlating] = true;
+    emit layerChanged();
+    return true;
 }
 
 bool PaintShell::openPattern(const QString& path, const QString& failureText)
@@ -274,15 +332,17 @@ bool PaintShell::openPattern(const QString& path, const QString& failureText)
     doc.SetModified(false);
     emit machineTypeChanged();
     m_recent.AddRecent(path);
+    m_openSource = path;
     m_layers.MarkFresh();
     finishLoad();
     SelectColourLayer();
+    followRecent();
     return true;
 }
 
 bool PaintShell::acImportBmpExecute()
 {
-    CancelTool();
+    CommitTool();
     if (!requireDocument())
         return false;
     bool discarded = false;
@@ -298,27 +358,19 @@ bool PaintShell::acImportBmpExecute()
             doc.MarkModified();
         return false;
     }
-    const bool shuttle = doc.ShuttlePlanePresent;
-    doc.SetShuttlePlanePresent(false);
-    if (!ImportPicture(doc, path, m_prompts, &m_config)) {
-        doc.SetShuttlePlanePresent(shuttle);
+    if (!importPicture(path)) {
         if (discarded)
             doc.MarkModified();
+        followRecent();
         return false;
     }
-    doc.SetModified(false);
-    emit machineTypeChanged();
-    m_recent.AddRecent(path);
-    m_layers.MarkFresh();
-    finishLoad();
-    m_layers.Boxes().checked[BoxPlating] = true;
-    emit layerChanged();
+    followRecent();
     return true;
 }
 
 bool PaintShell::acSaveExecute()
 {
-    CancelTool();
+    CommitTool();
     if (!requireDocument())
         return false;
     PatternDocument& doc = Document();
@@ -333,7 +385,7 @@ bool PaintShell::acSaveExecute()
 
 bool PaintShell::acSaveAsExecute()
 {
-    CancelTool();
+    CommitTool();
     if (!requireDocument())
         return false;
     PatternDocument& doc = Document();
@@ -355,13 +407,15 @@ bool PaintShell::acSaveAsExecute()
     doc.SetFileName(name);
     doc.SetModified(false);
     m_recent.AddRecent(name);
+    m_openSource = name;
+    followRecent();
     emit captionChanged();
     return true;
 }
 
 bool PaintShell::acSaveBmpExecute()
 {
-    CancelTool();
+    CommitTool();
     if (!requireDocument())
         return false;
     PatternDocument& doc = Document();
@@ -382,13 +436,15 @@ bool PaintShell::acSaveBmpExecute()
         return false;
     }
     m_recent.AddRecent(name);
+    // The new entry shows at once; the current one stays the open pattern.
+    followRecent();
     // The picture holds one layer only: the pattern itself stays unsaved.
     return true;
 }
 
 bool PaintShell::acSaveUExecute()
 {
-    CancelTool();
+    CommitTool();
     if (!requireDocument())
         return false;
     const QStringList drives = RemovableDrives ? RemovableDrives() : RemovableDriveRoots();
@@ -408,6 +464,7 @@ bool PaintShell::acSettingExecute()
     preset.saveMinutes = m_settings.AutoSaveMinutes;
     preset.gridOn = m_settings.GridVisible;
     preset.savePath = QDir::toNativeSeparators(m_folders.CdfPath);
+    CommitTool();
     const auto v = m_dialogs.askParaSet(preset);
     if (!v)
         return false;
@@ -439,6 +496,7 @@ bool PaintShell::acSettingExecute()
 
 bool PaintShell::MachineTypeExecute()
 {
+    CommitTool();
     PrepareMachineTypeCommand(m_ctx);
     const auto t = m_dialogs.askMachineType(Document().MachineType);
     if (!t)
@@ -451,6 +509,7 @@ bool PaintShell::MachineTypeExecute()
 
 bool PaintShell::CloseQuery()
 {
+    CommitTool();
     PatternDocument& doc = Document();
     if (doc.DocumentOpen && doc.DocumentModified) {
         const auto a = m_prompts.ask(PaintText(PaintMsg::CaptionInformation, English()),

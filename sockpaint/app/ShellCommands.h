@@ -73,6 +73,8 @@ public:
 
     // Window caption for the current state.
     QString Caption() const;
+    // The caption with the unsaved mark (" *") while the pattern is modified.
+    QString WindowTitle() const;
     bool English() const;
 
     // File commands; each returns true when it changed or wrote something.
@@ -82,6 +84,8 @@ public:
     // An entry of the "重新打开" list: a pattern is opened, a picture imported.
     bool ReopenRecent(const QString& path);
     bool acImportBmpExecute();
+    // A name the import takes (".bmp", ".jpg", ".jpeg", any case).
+    static bool IsPictureName(const QString& path);
     bool acSaveExecute();
     bool acSaveAsExecute();
     bool acSaveBmpExecute();
@@ -95,8 +99,12 @@ public:
 
     // Selects the colour layer ("添纱").
     void SelectColourLayer();
-    // Cancels the current tool's unfinished shape.
+    // Cancels the current tool's unfinished shape (Esc, undo).
     void CancelTool();
+    // Draws the current tool's unfinished shape in, as one undo step: every
+    // command that saves, replaces or leaves the pattern starts here, so what
+    // the user sees is what is kept.
+    void CommitTool();
 
     // Where "保存到U盘" looks for drives; default RemovableDriveRoots() (tests set it).
     std::function<QStringList()> RemovableDrives;
@@ -107,6 +115,7 @@ signals:
     void layerChanged();          // layer buttons and check boxes follow
     void machineTypeChanged();    // colour buttons follow
     void settingsApplied();       // grid, main colour
+    void recentChanged();         // the "重新打开" list or its current entry
 
 private:
     // The save question before new/open/import. False when the command must stop.
@@ -116,6 +125,9 @@ private:
     bool confirmOverwrite(const QString& path);
     bool openPattern(const QString& path, const QString& failureText);
     void finishLoad();
+    bool importPicture(const QString& path);
+    // Marks the entry of the open file as the list's current one.
+    void followRecent();
 
     PaintContext& m_ctx;
     DocumentPrompts m_plainPrompts;
@@ -127,4 +139,6 @@ private:
     RecentFiles m_recent;
     TLayerControl m_layers;
     ShellFolders m_folders;
+    // The file the open pattern came from (opened, imported or saved as).
+    QString m_openSource;
 };

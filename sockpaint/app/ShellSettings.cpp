@@ -79,6 +79,35 @@ void RecentFiles::AddRecent(const QString& path)
     m_selected = 0;
 }
 
+int RecentFiles::IndexOf(const QString& path) const
+{
+    if (path.isEmpty())
+        return -1;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].compare(path, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RecentFiles::Select(const QString& path)
+{
+    m_selected = IndexOf(path);
+}
+
+bool RecentFiles::Remove(const QString& path)
+{
+    const int at = IndexOf(path);
+    if (at < 0)
+        return false;
+    m_items.removeAt(at);
+    m_removed = true;
+    if (m_selected == at)
+        m_selected = -1;
+    else if (m_selected > at)
+        --m_selected;
+    return true;
+}
+
 void RecentFiles::load(const ProfileFile& ini)
 {
     m_items.clear();
@@ -94,4 +123,9 @@ void RecentFiles::store(ProfileFile& ini) const
 {
     for (int k = 0; k < m_items.size(); ++k)
         ini.writeString(kRecent, QString::number(k), m_items[k]);
+    // A removed entry must not come back from a key the shorter list no
+    // longer writes.
+    if (m_removed)
+        for (int k = int(m_items.size()); k < MaxCount; ++k)
+            ini.deleteKey(kRecent, QString::number(k));
 }

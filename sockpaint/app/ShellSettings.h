@@ -46,10 +46,16 @@ public:
     const QStringList& items() const { return m_items; }
     int selected() const { return m_selected; }
     void clearSelection() { m_selected = -1; }
+    // Selects the entry naming path (case ignored); none when it is not listed.
+    void Select(const QString& path);
+    // Takes the entry naming path off the list; false when it was not listed.
+    bool Remove(const QString& path);
+    int IndexOf(const QString& path) const;
     void load(const ProfileFile& ini);   // keys "8" down to "0"
     void store(ProfileFile& ini) const;  // keys "0" .. count-1
 
 private:
     QStringList m_items;
     int m_selected = -1;
+    bool m_removed = false;
 };

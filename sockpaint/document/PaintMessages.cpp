@@ -78,6 +78,8 @@ const Entry kTexts[] = {
     {PaintMsg::MotifDeleteQuestion, "Sure to delete this file", "确定要删除该花样？"},
     {PaintMsg::MotifFileDamaged, "The pattern file %1 is damaged and was skipped.", "花样文件 %1 已损坏，已跳过。"},
     {PaintMsg::MotifDeleteFailed, "The pattern file %1 could not be deleted.", "无法删除花样文件 %1。"},
+    {PaintMsg::RecentFileGone, "The file %1 no longer exists; it has been removed from the list.",
+                               "文件 %1 已不存在，已从列表中删除。"},
 };
 // clang-format on
 }

@@ -62,6 +62,7 @@ enum class PaintMsg {
     MotifDeleteQuestion,       // deleting a library motif: Yes/No
     MotifFileDamaged,          // %1 motif file that is missing, short or too large
     MotifDeleteFailed,         // %1 motif file that could not be removed
+    RecentFileGone,            // %1 a recent-list entry whose file no longer exists
 };
 
 QString PaintText(PaintMsg id, bool englishInterface);

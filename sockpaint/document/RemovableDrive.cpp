@@ -4,51 +4,16 @@
 #include "PaintMessages.h"
 #include "PatternDocument.h"
 #include "PatternFile.h"
+#include "RemovableVolumes.h"
 #include "common/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <algorithm>
 
-QStringList RemovableDriveRoots(const QString& sysBlock)
-{
-    QStringList devices;
-    const QDir dir(sysBlock);
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
-        QFile f(dir.filePath(name) + QStringLiteral("/removable"));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == "1")
-            devices << name;
-    }
-    if (devices.isEmpty())
-        return {};
-    QStringList roots;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-        if (!v.isValid() || !v.isReady() || v.isReadOnly())
-            continue;
-        const QString dev = QFileInfo(QString::fromLocal8Bit(v.device())).fileName();
-        for (const QString& d : devices) {
-            if (!dev.startsWith(d))
-                continue;
-            // sdb, sdb1, mmcblk0p1: the rest is a partition number.
-            QString rest = dev.mid(d.size());
-            if (rest.startsWith(QLatin1Char('p')))
-                rest.remove(0, 1);
-            bool digits = true;
-            for (QChar c : rest)
-                digits = digits && c.isDigit();
-            if (digits) {
-                roots << v.rootPath();
-                break;
-            }
-        }
-    }
-    roots.sort();
-    roots.removeDuplicates();
-    return roots;
-}
+QStringList RemovableDriveRoots(const QString& sysBlock) { return RemovableVolumes::Roots(sysBlock); }
 
 QString ProposedRemovableName(const QString& currentFileName, const QString& driveRoot)
 {

@@ -8,8 +8,8 @@
 class PatternDocument;
 class DocumentPrompts;
 
-// Mounted volumes of removable block devices (Linux: /sys/block/*/removable),
-// root paths in a stable (sorted) order. `sysBlock` lets tests use a fake tree.
+// Mounted volumes of removable drives (RemovableVolumes::Roots), root paths in
+// a stable (sorted) order. `sysBlock` lets tests use a fake tree.
 QStringList RemovableDriveRoots(const QString& sysBlock = QStringLiteral("/sys/block"));
 // The name proposed by "保存到U盘": the file name of currentFileName without
 // its last 4 characters, below driveRoot; driveRoot itself when there is no file.

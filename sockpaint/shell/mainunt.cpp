@@ -124,6 +124,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_overview = new TOverviewPane(m_panel6);
     m_overview->setObjectName(QStringLiteral("viewimage"));
     m_overview->SetScrollBox(m_box);
+    m_overview->setToolTip(TOverviewPane::HelpText(en));
     m_overview->setGeometry(4, 4, 200, 400);
     m_rightDock->setWidget(m_panel6);
     addDockWidget(Qt::RightDockWidgetArea, m_rightDock);
@@ -225,10 +226,12 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     connect(m_colorBar, &ColorBar::colorDoubleClicked, this, &TMainfrm::colorButtonDblClicked);
     connect(m_colorBar, &ColorBar::colorMenuRequested, this, &TMainfrm::colorButtonMenu);
     connect(m_view, &TZoomImage::statusTextChanged, this, &TMainfrm::setStatus);
-    connect(m_overview, &TOverviewPane::helpTextChanged, this, [this](const QString& t) { setStatus(4, t); });
 
     // Shell signals.
     connect(m_shell.get(), &PaintShell::captionChanged, this, &TMainfrm::UpdateCaption);
+    connect(m_shell.get(), &PaintShell::recentChanged, this, &TMainfrm::refreshRecentCombo);
+    // Undo and redo can restore another size or name: the title follows.
+    connect(m_ctx.get(), &PaintContext::undoStateChanged, this, &TMainfrm::UpdateCaption);
     connect(m_shell.get(), &PaintShell::documentLoaded, this, &TMainfrm::documentLoaded);
     connect(m_shell.get(), &PaintShell::layerChanged, this, &TMainfrm::syncLayerWidgets);
     connect(m_shell.get(), &PaintShell::machineTypeChanged, this, &TMainfrm::applyMachineTypeToButtons);
@@ -247,6 +250,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     syncLayerWidgets();
     m_ctx->SetDrawingColor(m_ctx->DrawingColor());
     UpdateCaption();
+    refreshRecentCombo();
     resize(1280, 860);
 
     qApp->installEventFilter(this);
@@ -296,7 +300,7 @@ void TMainfrm::buildActions()
         about.exec();
     });
     connect(makeAction("acLinking", QStringLiteral("链条配置")), &QAction::triggered, this, [this] {
-        m_shell->CancelTool();
+        m_shell->CommitTool();
         const QString link = AppPaths::shippedFile(QStringLiteral("LinkingFile"));
         const QFileInfo fi(link);
         if (fi.isFile() && fi.isExecutable())
@@ -321,6 +325,9 @@ void TMainfrm::buildActions()
 
     m_acUndo = makeAction("mnUndo", QStringLiteral("撤消"), QKeySequence(QStringLiteral("Ctrl+Z")));
     m_acRedo = makeAction("mnRedo", QStringLiteral("重做"), QKeySequence(QStringLiteral("Ctrl+R")));
+    // The keys other editors use for redo answer too.
+    m_acRedo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+R")), QKeySequence(QStringLiteral("Ctrl+Y")),
+                            QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     connect(m_acUndo, &QAction::triggered, this, [this] { UndoCommand(*m_ctx); m_view->update(); });
     connect(m_acRedo, &QAction::triggered, this, [this] { RedoCommand(*m_ctx); m_view->update(); });
     connect(makeAction("TBUndo", QStringLiteral("撤消")), &QAction::triggered, m_acUndo, &QAction::trigger);
@@ -334,10 +341,17 @@ void TMainfrm::buildActions()
     connect(makeAction("TBZoomIn", QStringLiteral("放大")), &QAction::triggered, this, [this] { zoomStep(true); });
     connect(makeAction("TBZoomOut", QStringLiteral("缩小")), &QAction::triggered, this, [this] { zoomStep(false); });
 
+    // The largest zoom that shows the whole width of the pattern.
+    connect(makeAction("acZoomFit", QStringLiteral("适合宽度"), QKeySequence(QStringLiteral("Ctrl+0"))),
+            &QAction::triggered, this, [this] {
+                if (m_ctx->Document().DocumentOpen)
+                    m_box->ZoomToFit();
+            });
+
     m_fullView = makeAction("TFView", QStringLiteral("全图"));
     m_fullView->setCheckable(true);
     connect(m_fullView, &QAction::toggled, this, [this](bool down) {
-        m_shell->CancelTool();
+        m_shell->CommitTool();
         if (!m_ctx->Document().DocumentOpen) {
             QSignalBlocker block(m_fullView);
             m_fullView->setChecked(false);
@@ -345,12 +359,9 @@ void TMainfrm::buildActions()
                               PaintText(PaintMsg::OpenOrCreateFirst, m_shell->English()));
             return;
         }
-        if (down) {
-            m_rightDock->hide();
-        } else {
-            m_rightDock->show();
-            m_overview->StartNavigation();
-        }
+        m_rightDock->setVisible(!down);
+        if (!down)
+            m_overview->Refresh();
     });
     auto* big = makeAction("bigCursor", QStringLiteral("大光标"));
     big->setCheckable(true);
@@ -398,6 +409,7 @@ void TMainfrm::buildMenus()
     view->setObjectName(QStringLiteral("dxBarSubItem3"));
     view->addAction(act("dxBarButton8"));
     view->addAction(act("dxBarButton9"));
+    view->addAction(act("acZoomFit"));
     view->addAction(m_fullView);
     view->addAction(act("bigCursor"));
     view->addAction(m_gridOn);
@@ -457,6 +469,7 @@ void TMainfrm::buildToolBars()
     m_zoomCombo->setToolTip(QStringLiteral("放大倍数"));
     m_zoomCombo->setMinimumContentsLength(5);
     bar->addWidget(m_zoomCombo);
+    bar->addAction(act("acZoomFit"));
     bar->addAction(m_fullView);
     bar->addAction(act("bigCursor"));
     bar->addSeparator();
@@ -471,6 +484,7 @@ void TMainfrm::buildToolBars()
     connect(m_recentCombo, &QComboBox::activated, this, [this](int i) {
         m_shell->ReopenRecent(m_recentCombo->itemText(i));
         UpdateCaption();
+        refreshRecentCombo();
     });
     bar->addAction(act("tbExit"));
 }
@@ -712,17 +726,17 @@ void TMainfrm::showLayerButtons()
 
 void TMainfrm::UpdateCaption()
 {
-    setWindowTitle(m_shell->Caption());
-    const QStringList& items = m_shell->Recent().items();
-    QStringList shown;
-    for (int i = 0; i < m_recentCombo->count(); ++i)
-        shown << m_recentCombo->itemText(i);
-    if (shown != items) {
-        QSignalBlocker block(m_recentCombo);
-        m_recentCombo->clear();
-        m_recentCombo->addItems(items);
-        m_recentCombo->setCurrentIndex(m_shell->Recent().selected());
-    }
+    setWindowTitle(m_shell->WindowTitle());
+}
+
+void TMainfrm::refreshRecentCombo()
+{
+    // Always the list as it is, with the open file's entry current (none for
+    // a new pattern), so the box never names another file than the open one.
+    QSignalBlocker block(m_recentCombo);
+    m_recentCombo->clear();
+    m_recentCombo->addItems(m_shell->Recent().items());
+    m_recentCombo->setCurrentIndex(m_shell->Recent().selected());
 }
 
 void TMainfrm::setStatus(int panel, const QString& text)
@@ -761,19 +775,8 @@ void TMainfrm::documentLoaded()
         QSignalBlocker block(m_fullView);
         m_fullView->setChecked(false);
     }
-    // Draw the shrunk pattern without navigating: a hidden pane neither grabs
-    // nor moves the pointer.
-    {
-        QSignalBlocker block(m_overview);
-        const bool visible = m_overview->isVisibleTo(m_panel6);
-        m_overview->hide();
-        m_overview->StartNavigation();
-        m_overview->EndNavigation();
-        m_overview->setVisible(visible);
-    }
-    m_recentCombo->clear();
-    m_recentCombo->addItems(m_shell->Recent().items());
-    m_recentCombo->setCurrentIndex(m_shell->Recent().selected());
+    m_overview->Refresh();
+    refreshRecentCombo();
     setUndoActions(m_ctx->Undo().CanUndo(), m_ctx->Undo().CanRedo());
     // The hand button is shown pressed, so the hand tool must be the one
     // that gets the next press (the previous tool would draw or add rows).
@@ -894,9 +897,8 @@ void TMainfrm::closeEvent(QCloseEvent* e)
 
 void TMainfrm::wheelEvent(QWheelEvent* e)
 {
-    const int steps = e->angleDelta().y() / 120;
-    if (steps != 0)
-        m_box->WheelScroll(-steps);
+    // A turn over the window's other parts scrolls the pattern too.
+    m_box->Wheel(e->angleDelta(), e->modifiers(), QPoint(-1, -1));
     e->accept();
 }
 

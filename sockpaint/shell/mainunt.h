@@ -60,6 +60,7 @@ public:
     // Opens a pattern given on the command line.
     bool OpenFromCommandLine(const QString& path);
     void UpdateCaption();
+    void refreshRecentCombo();
     // The English translation file as read at start-up (empty in Chinese).
     const ProfileFile& Translations() const { return m_translations; }
 

@@ -217,6 +217,10 @@ void TShapeTool::Commit()
         ctx.CellsChanged(dirtyCells());
     }
     Points->ClearPoints();
+    // Nothing is pending any more, whoever asked for the commit (a save, a
+    // tool switch): a drag still going on must not reach for the points.
+    ToolState = tsIdle;
+    HandleIndex = -1;
     if (ToolView* view = ctx.View())
         view->SetHandles({}, false);
 }

@@ -11,10 +11,14 @@
 
 namespace {
 
-void cancelCurrentTool(PaintContext& ctx)
+// The fill and colour-change modes run with the empty tool: the shape
+// pending in the previous one is drawn in before it is left.
+void commitCurrentTool(PaintContext& ctx)
 {
-    if (TAbstractTool* t = ctx.Tools().CurrentTool())
+    if (TAbstractTool* t = ctx.Tools().CurrentTool()) {
+        t->Commit();
         t->Cancel();
+    }
 }
 
 // Only when the switch will happen: a locked switch keeps the current tool,
@@ -51,10 +55,10 @@ const std::vector<ToolDescriptor>& ToolDescriptors()
         {ToolCommand::TBpick, "TBpick", "取色", "取色", "Pick color", crPick, cmPick, true, ToolNone, nullptr},
         {ToolCommand::TBFill, "TBFill", "填充",
          "填充：在颜料盒中单击颜色，然后在要填充的区域内部单击，用颜色填充整个图片或封闭图形。", "Fill.", crFill,
-         cmFill, true, ToolNone, nullptr, cancelCurrentTool},
+         cmFill, true, ToolNone, nullptr, commitCurrentTool},
         {ToolCommand::TBChangeColor, "TBChangeColor", "换色",
          "换色：在颜料盒中单击颜色，左键点击，用新颜色更换整个图形的原先颜色。", "Color Change.", crKeep,
-         cmChangeColor, true, ToolNone, nullptr, cancelCurrentTool},
+         cmChangeColor, true, ToolNone, nullptr, commitCurrentTool},
         {ToolCommand::TBDot, "TBDot", "点", "画点：在图像中拖动指针可随意画点线，调整线宽可改变画笔宽度。",
          "Pencil. Press the left button to draw dot or line.", crPen, cmNone, true, ToolDot, MakeTool<TDotTool>},
         {ToolCommand::TBLine, "TBLine", "直线", "画线：按住左键，在图像上画直线，可拉伸调整长度，点左键确定。",

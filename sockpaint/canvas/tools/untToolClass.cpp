@@ -120,8 +120,12 @@ void TToolManager::SetCurrentTool(int id)
     ctx.ShowLayerMarks = false;
     if (m_current && m_current->ToolId == id)
         return;
-    if (m_current)
+    // What the user sees is kept: an unfinished shape is drawn in (one undo
+    // step) before the other tool takes over.
+    if (m_current) {
+        m_current->Commit();
         m_current->Cancel();
+    }
     for (const auto& t : m_tools) {
         if (t->ToolId == id) {
             m_current = t.get();
@@ -129,6 +133,14 @@ void TToolManager::SetCurrentTool(int id)
             return;
         }
     }
+}
+
+bool TToolManager::CommitPending()
+{
+    if (!m_current || m_current->Points->PointCount() == 0)
+        return false;
+    m_current->Commit();
+    return true;
 }
 
 void TToolManager::KeyDown(int& key)

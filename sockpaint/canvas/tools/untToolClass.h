@@ -132,10 +132,13 @@ public:
     TAbstractTool& FindTool(int id) const;
     // Makes the empty tool (ToolNone) current.
     void SetDefaultTool();
-    // Leaves the current tool (cancelling its shape) unless it is already
-    // current; nothing while ToolSwitchLocked.
+    // Leaves the current tool (drawing its unfinished shape in first) unless
+    // it is already current; nothing while ToolSwitchLocked.
     void SetCurrentTool(int id);
     TAbstractTool* CurrentTool() const { return m_current; }
+    // Draws the current tool's unfinished shape in (one undo step); false
+    // when nothing was pending.
+    bool CommitPending();
     int CurrentToolId() const { return m_current ? m_current->ToolId : 0; }
     const std::vector<std::unique_ptr<TAbstractTool>>& Tools() const { return m_tools; }
 

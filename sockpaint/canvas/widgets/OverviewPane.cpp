@@ -13,94 +13,124 @@
 TOverviewPane::TOverviewPane(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("viewimage"));
-    setMouseTracking(true);
     setMinimumSize(60, 60);
+    setCursor(Qt::PointingHandCursor);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(RefreshInterval);
+    connect(&m_timer, &QTimer::timeout, this, &TOverviewPane::Refresh);
+}
+
+void TOverviewPane::SetScrollBox(TZoomScrollBox* box)
+{
+    if (m_box)
+        disconnect(m_box, nullptr, this, nullptr);
+    m_box = box;
+    if (!box)
+        return;
+    // Scrolling and zooming move the frame at once; changes of the picture
+    // are collected and drawn at most every RefreshInterval.
+    connect(box, &TZoomScrollBox::scrolled, this, [this] { update(); });
+    connect(box, &TZoomScrollBox::zoomChanged, this, [this] { update(); });
+    connect(box->ZoomImage(), &TZoomImage::canvasChanged, this, &TOverviewPane::ScheduleRefresh);
+    connect(box->ZoomImage(), &TZoomImage::canvasSizeChanged, this, &TOverviewPane::Refresh);
 }
 
 QString TOverviewPane::HelpText(bool english)
 {
-    return english ? QStringLiteral("Total View. Left button to get focus,click the right button to return to the main editor.")
-                   : QStringLiteral("点左键获取焦点，移动鼠标相应位置，按右键返回到主图像编辑。");
+    return english ? QStringLiteral("Total View: click or drag to show that part of the pattern.")
+                   : QStringLiteral("全图：单击或拖动鼠标，显示花型的相应部分。");
 }
 
-void TOverviewPane::StartNavigation()
+QSize TOverviewPane::patternSize() const
 {
     if (!m_box)
-        return;
-    TZoomImage* view = m_box->ZoomImage();
+        return {};
+    const TZoomImage* view = m_box->ZoomImage();
     const QImage* canvas = view->Canvas();
     PaintContext* ctx = view->Context();
-    const int patternWidth = ctx ? ctx->Document().PatternWidth : canvas->width();
-    const int patternHeight = canvas->height();
+    if (ctx && !ctx->DocumentOpen())
+        return {};
+    const int w = ctx ? ctx->Document().PatternWidth : canvas->width();
+    const int h = canvas->height();
+    if (w <= 0 || h <= 0 || w > canvas->width())
+        return {};
+    return {w, h};
+}
+
+void TOverviewPane::ScheduleRefresh()
+{
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void TOverviewPane::Refresh()
+{
+    m_timer.stop();
+    const QSize pattern = patternSize();
     const int pw = width();
     const int ph = height();
-    if (patternWidth <= 0 || patternHeight <= 0 || pw < 2 || ph < 2)
+    if (pattern.isEmpty() || pw < 2 || ph < 2) {
+        m_picture = QImage();
+        update();
         return;
-
-    // The whole stitch area sampled into the pane (one pixel smaller than it).
-    m_picture = QImage(pw - 1, ph - 1, QImage::Format_RGB32);
+    }
+    if (!isVisible()) {
+        // Drawn when it shows again.
+        m_picture = QImage();
+        return;
+    }
+    // The whole stitch area sampled into the pane.
+    const QImage* canvas = m_box->ZoomImage()->Canvas();
+    if (m_picture.size() != QSize(pw, ph))
+        m_picture = QImage(pw, ph, QImage::Format_RGB32);
     const QList<QRgb> table = canvas->colorTable();
-    for (int y = 0; y < m_picture.height(); ++y) {
-        const uchar* src = canvas->constScanLine(int(qint64(y) * patternHeight / m_picture.height()));
+    for (int y = 0; y < ph; ++y) {
+        const uchar* src = canvas->constScanLine(int(qint64(y) * pattern.height() / ph));
         QRgb* dst = reinterpret_cast<QRgb*>(m_picture.scanLine(y));
-        for (int x = 0; x < m_picture.width(); ++x) {
-            const uchar i = src[qint64(x) * patternWidth / m_picture.width()];
+        for (int x = 0; x < pw; ++x) {
+            const uchar i = src[qint64(x) * pattern.width() / pw];
             dst[x] = i < table.size() ? table[i] : qRgb(0, 0, 0);
         }
     }
+    update();
+}
 
-    const int z = view->Zoom();
-    m_hw = std::min(view->width(), patternWidth * z) * pw / (2 * z) / patternWidth;
-    m_hh = std::min(view->height(), patternHeight * z) * ph / (2 * z) / patternHeight;
+QRect TOverviewPane::FocusRect() const
+{
+    const QSize pattern = patternSize();
+    if (pattern.isEmpty())
+        return {};
+    const TZoomImage* view = m_box->ZoomImage();
+    const int z = std::max(1, view->Zoom());
     const QPoint o = view->Origin();
-    m_focus = QRect(o.x() * pw / patternWidth, o.y() * ph / patternHeight, 2 * m_hw, 2 * m_hh);
-    m_navigating = true;
-    if (isVisible()) {
-        // The pointer stays on the pane until a right press ends navigating.
-        grabMouse();
-        QCursor::setPos(mapToGlobal(m_focus.center()));
-    }
-    emit helpTextChanged(HelpText(ctx && ctx->EnglishInterface()));
-    update();
-}
-
-void TOverviewPane::EndNavigation()
-{
-    if (!m_navigating)
-        return;
-    m_navigating = false;
-    if (QWidget::mouseGrabber() == this)
-        releaseMouse();
-    if (m_box) {
-        TZoomImage* view = m_box->ZoomImage();
-        m_box->SetScrollPosition(view->Origin() * view->Zoom());
-    }
-    update();
-}
-
-void TOverviewPane::navigateTo(const QPoint& pane)
-{
-    if (!m_box)
-        return;
-    TZoomImage* view = m_box->ZoomImage();
-    PaintContext* ctx = view->Context();
-    const QImage* canvas = view->Canvas();
-    const int patternWidth = ctx ? ctx->Document().PatternWidth : canvas->width();
-    const int patternHeight = canvas->height();
+    // Cells shown, cut at the pattern's edges.
+    const int left = std::clamp(o.x(), 0, pattern.width());
+    const int top = std::clamp(o.y(), 0, pattern.height());
+    const int right = std::clamp(o.x() + (view->width() + z - 1) / z, left, pattern.width());
+    const int bottom = std::clamp(o.y() + (view->height() + z - 1) / z, top, pattern.height());
     const int pw = width();
     const int ph = height();
-    if (patternWidth <= 0 || patternHeight <= 0)
+    const QPoint tl(int(qint64(left) * pw / pattern.width()), int(qint64(top) * ph / pattern.height()));
+    const QPoint br(int((qint64(right) * pw + pattern.width() - 1) / pattern.width()),
+                    int((qint64(bottom) * ph + pattern.height() - 1) / pattern.height()));
+    return QRect(tl, QSize(std::max(2, br.x() - tl.x()), std::max(2, br.y() - tl.y())));
+}
+
+void TOverviewPane::CenterOn(const QPoint& p)
+{
+    const QSize pattern = patternSize();
+    if (pattern.isEmpty())
         return;
-    // The pointer stays where the focus rectangle fits inside the pane.
-    const int X = std::clamp(pane.x(), m_hw, std::max(m_hw, pw - m_hw));
-    const int Y = std::clamp(pane.y(), m_hh, std::max(m_hh, ph - m_hh));
-    m_focus.moveCenter(QPoint(X, Y));
-    const int z = view->Zoom();
-    const int hw = view->width() * pw / (2 * z) / patternWidth;
-    const int hh = view->height() * ph / (2 * z) / patternHeight;
-    const int x = std::max(z * (patternWidth * (X - hw) / pw), 0);
-    const int y = std::max(z * (patternHeight * (Y - hh) / ph), 0);
-    m_box->SetScrollPosition(QPoint(x, y));
+    TZoomImage* view = m_box->ZoomImage();
+    const int z = std::max(1, view->Zoom());
+    const int px = std::clamp(p.x(), 0, width() - 1);
+    const int py = std::clamp(p.y(), 0, height() - 1);
+    const int cx = int(qint64(px) * pattern.width() / width());
+    const int cy = int(qint64(py) * pattern.height() / height());
+    const int shownW = view->width() / z;
+    const int shownH = view->height() / z;
+    // The scroll box keeps the position inside its range.
+    m_box->SetScrollPosition(QPoint(std::max(0, cx - shownW / 2) * z, std::max(0, cy - shownH / 2) * z));
     update();
 }
 
@@ -108,46 +138,50 @@ void TOverviewPane::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(128, 128, 128));
-    if (!m_picture.isNull())
-        p.drawImage(0, 0, m_picture);
-    if (m_navigating) {
-        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        p.drawRect(m_focus.adjusted(0, 0, -1, -1));
+    if (m_picture.isNull())
+        return;
+    p.drawImage(0, 0, m_picture);
+    const QRect f = FocusRect();
+    if (f.isEmpty())
+        return;
+    // A frame that stays visible on every colour: white inside black.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(f.adjusted(0, 0, -1, -1));
+    if (f.width() > 4 && f.height() > 4) {
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(f.adjusted(1, 1, -2, -2));
     }
 }
 
 void TOverviewPane::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::RightButton) {
-        EndNavigation();
+    if (e->button() != Qt::LeftButton)
         return;
-    }
-    if (e->button() == Qt::LeftButton) {
-        if (!m_navigating)
-            StartNavigation();
-        else
-            navigateTo(e->position().toPoint());
-    }
+    m_dragging = true;
+    CenterOn(e->position().toPoint());
 }
 
 void TOverviewPane::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!m_navigating)
-        return;
-    const QPoint p = e->position().toPoint();
-    const QRect allowed = rect().adjusted(m_hw, m_hh, -m_hw, -m_hh);
-    if (allowed.isValid() && !allowed.contains(p)) {
-        const QPoint inside(std::clamp(p.x(), allowed.left(), allowed.right()),
-                            std::clamp(p.y(), allowed.top(), allowed.bottom()));
-        QCursor::setPos(mapToGlobal(inside));
-    }
-    navigateTo(p);
+    if (m_dragging && (e->buttons() & Qt::LeftButton))
+        CenterOn(e->position().toPoint());
 }
 
-void TOverviewPane::hideEvent(QHideEvent* e)
+void TOverviewPane::mouseReleaseEvent(QMouseEvent* e)
 {
-    EndNavigation();
-    QWidget::hideEvent(e);
+    if (e->button() == Qt::LeftButton)
+        m_dragging = false;
+}
+
+void TOverviewPane::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Refresh();
+}
+
+void TOverviewPane::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    Refresh();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The small navigator ("viewimage") at the right: the whole pattern shrunk
-// into the pane with a focus rectangle for the part the canvas view shows.
-// Left press starts navigating, moving the mouse moves the view, a right
-// press returns to the editor.
+// The small overview ("viewimage") at the right: the whole pattern shrunk
+// into the pane, kept up to date while the user draws (redrawn at most every
+// RefreshInterval milliseconds, so drawing stays smooth), with a frame around
+// the part the canvas view shows. A left click (or a drag) shows that part of
+// the pattern in the view; nothing else changes and nothing is grabbed.
 #include <QImage>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 class TZoomScrollBox;
@@ -12,32 +14,40 @@ class TZoomScrollBox;
 class TOverviewPane : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int RefreshInterval = 150;
+
     explicit TOverviewPane(QWidget* parent = nullptr);
 
-    void SetScrollBox(TZoomScrollBox* box) { m_box = box; }
-    // Shrinks the current canvas into the pane and starts navigating.
-    void StartNavigation();
-    void EndNavigation();
-    bool Navigating() const { return m_navigating; }
-    QRect FocusRect() const { return m_focus; }
-    // The overview help text for the status bar.
+    // The view shown and followed: its changes schedule a redraw.
+    void SetScrollBox(TZoomScrollBox* box);
+    // Draws the pattern again at once (a new pattern, a new pane size).
+    void Refresh();
+    // The pattern changed: redrawn within RefreshInterval, however many
+    // changes come in between.
+    void ScheduleRefresh();
+    bool RefreshPending() const { return m_timer.isActive(); }
+    // The shrunk pattern as last drawn.
+    const QImage& Picture() const { return m_picture; }
+    // The part the view shows, in pane pixels (empty without a pattern).
+    QRect FocusRect() const;
+    // Shows the pattern around the pane point p in the view.
+    void CenterOn(const QPoint& p);
+    // What the pane does (its tool tip; the status bar keeps the tool's help).
     static QString HelpText(bool english);
-
-signals:
-    void helpTextChanged(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
-    void navigateTo(const QPoint& pane);
+    // Stitch columns and rows of the pattern shown (0 without one).
+    QSize patternSize() const;
     TZoomScrollBox* m_box = nullptr;
     QImage m_picture;
-    QRect m_focus;
-    int m_hw = 0;
-    int m_hh = 0;
-    bool m_navigating = false;
+    QTimer m_timer;
+    bool m_dragging = false;
 };

@@ -229,8 +229,10 @@ void TZoomImage::SetBigCursor(bool on)
 void TZoomImage::SetNeedRender(bool need)
 {
     m_needRender = need;
-    if (need)
+    if (need) {
         update();
+        emit canvasChanged();
+    }
 }
 
 QRect TZoomImage::cellsToPixels(const QRect& cells) const
@@ -411,6 +413,7 @@ void TZoomImage::InvalidateCells(const QRect& cells)
     const QRect grown = cells.adjusted(-1, -1, 1, 1);
     renderCells(grown);
     update(cellsToPixels(grown));
+    emit canvasChanged();
 }
 
 void TZoomImage::SetHandles(const QVector<QPoint>& cells, bool show)
@@ -748,10 +751,11 @@ void TZoomImage::mouseReleaseEvent(QMouseEvent* e)
 
 void TZoomImage::wheelEvent(QWheelEvent* e)
 {
-    const int delta = e->angleDelta().y();
-    if (delta == 0)
+    if (e->angleDelta().isNull()) {
+        e->ignore();
         return;
-    emit wheelScrolled(delta > 0 ? -std::max(1, delta / 120) : std::max(1, -delta / 120));
+    }
+    emit wheelTurned(e->angleDelta(), e->modifiers(), e->position().toPoint());
     e->accept();
 }
 

@@ -93,8 +93,11 @@ signals:
     void statusTextChanged(int panel, const QString& text);
     // Scroll by screen pixels (hand tool, auto-scroll, wheel).
     void scrollByRequested(int dx, int dy);
-    void wheelScrolled(int steps);
+    // A wheel turn at pos (view pixels); the scroll box scrolls or zooms.
+    void wheelTurned(const QPoint& angleDelta, Qt::KeyboardModifiers mods, const QPoint& pos);
     void rendered();
+    // The picture or the part shown changed (the overview follows).
+    void canvasChanged();
     // The bitmap got another size (a new document, an undo across a resize).
     void canvasSizeChanged();
 

@@ -3,6 +3,7 @@
 #include "Ruler.h"
 #include "ZoomPic.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -82,7 +83,7 @@ TZoomScrollBox::TZoomScrollBox(QWidget* parent) : QWidget(parent)
     connect(m_btnZoomIn, &QToolButton::clicked, this, [this] { ZoomIn(); });
     connect(m_btnHome, &QToolButton::clicked, this, [this] { SetScrollPosition(QPoint(0, 0)); });
     connect(m_view, &TZoomImage::scrollByRequested, this, [this](int dx, int dy) { ScrollBy(dx, dy); });
-    connect(m_view, &TZoomImage::wheelScrolled, this, [this](int steps) { WheelScroll(steps); });
+    connect(m_view, &TZoomImage::wheelTurned, this, &TZoomScrollBox::Wheel);
     connect(m_view, &TZoomImage::rendered, this, [this] { syncRulers(); });
     connect(m_view, &TZoomImage::canvasSizeChanged, this, [this] {
         UpdateScrollRanges();
@@ -209,16 +210,71 @@ void TZoomScrollBox::ScrollBy(int dx, int dy)
     SetScrollPosition(ScrollPosition() + QPoint(dx, dy));
 }
 
+int TZoomScrollBox::WheelRows()
+{
+    const int lines = QApplication::wheelScrollLines();
+    return lines > 0 ? lines : 3;
+}
+
 void TZoomScrollBox::WheelScroll(int steps)
 {
-    QPoint p = ScrollPosition();
-    for (int i = 0; i < std::abs(steps); ++i) {
-        if (steps < 0)
-            p.setY(p.y() <= 10 ? 0 : p.y() - 10);
-        else
-            p.setY(p.y() + 10);
+    Wheel(QPoint(0, -120 * steps), Qt::NoModifier, QPoint(-1, -1));
+}
+
+void TZoomScrollBox::Wheel(const QPoint& angleDelta, Qt::KeyboardModifiers mods, const QPoint& viewPos)
+{
+    if (mods & Qt::ControlModifier) {
+        // Zoom about the pointer: one list entry per notch, the cell under
+        // the pointer stays where it is.
+        m_wheelZoom += angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
+        const int notches = m_wheelZoom / 120;
+        m_wheelZoom -= notches * 120;
+        if (viewPos.x() >= 0 && viewPos.y() >= 0)
+            m_view->SetMouseCell(m_view->ScreenToCell(viewPos));
+        for (int i = 0; i < std::abs(notches); ++i) {
+            if (notches > 0)
+                ZoomIn();
+            else
+                ZoomOut();
+        }
+        return;
     }
-    SetScrollPosition(p);
+    // A sideways wheel scrolls sideways; so does the wheel with Shift held
+    // (some platforms hand that over as a sideways turn already).
+    QPoint turn = angleDelta;
+    if ((mods & Qt::ShiftModifier) && turn.x() == 0)
+        turn = QPoint(turn.y(), 0);
+    // Rows per notch whatever the zoom; part notches (touch pads) add up.
+    const int z = m_view->Zoom();
+    m_wheelRest += QPointF(turn) * (double(WheelRows()) * z / 120.0);
+    const QPoint px(int(m_wheelRest.x()), int(m_wheelRest.y()));
+    m_wheelRest -= QPointF(px);
+    if (px.isNull())
+        return;
+    // Turning away from the user (positive) shows what lies above/left.
+    SetScrollPosition(ScrollPosition() - px);
+}
+
+void TZoomScrollBox::ZoomToFit()
+{
+    const int canvasWidth = m_view->Canvas()->width();
+    if (canvasWidth <= 0)
+        return;
+    // The largest entry that shows the whole width, control columns included.
+    const int z = std::clamp(m_panel->width() / canvasWidth, 1, kZoomEntries);
+    const int top = m_view->Origin().y();
+    m_zoomIndex = z - 1;
+    if (m_combo && m_combo->currentIndex() != m_zoomIndex) {
+        const QSignalBlocker block(m_combo);
+        m_combo->setCurrentIndex(m_zoomIndex);
+    }
+    m_view->ZoomInStep = false;
+    m_view->SetZoom(z);
+    UpdateScrollRanges();
+    // The top row shown stays at the top.
+    SetScrollPosition(QPoint(0, top * z));
+    m_view->SetNeedRender(true);
+    emit zoomChanged(z);
 }
 
 void TZoomScrollBox::DocumentBuilt()

@@ -4,6 +4,7 @@
 // buttons at their ends (zoom out, zoom in, back to the top-left corner).
 // Scroll positions are screen pixels of the zoomed picture.
 #include <QPoint>
+#include <QPointF>
 #include <QWidget>
 
 class QComboBox;
@@ -41,8 +42,17 @@ public:
     void SetScrollPosition(const QPoint& p);
     void ScrollBy(int dx, int dy);
     QPoint ScrollMaximum() const;
-    // Mouse wheel: 10 pixels per step (up = negative steps).
+    // Rows one wheel notch scrolls: the platform's setting (3 by default).
+    static int WheelRows();
+    // steps wheel notches down (up = negative steps), WheelRows rows each.
     void WheelScroll(int steps);
+    // A wheel turn over the view at viewPos (-1,-1: not over it): scrolls
+    // WheelRows rows per notch at any zoom; Shift or a sideways wheel scrolls
+    // sideways; Ctrl zooms one entry per notch keeping the cell under the
+    // pointer in place.
+    void Wheel(const QPoint& angleDelta, Qt::KeyboardModifiers mods, const QPoint& viewPos);
+    // The largest zoom entry that shows the whole width; the top row stays.
+    void ZoomToFit();
     // A new document: zoom entry "5x1", position (0, 0).
     void DocumentBuilt();
 
@@ -70,4 +80,6 @@ private:
     QComboBox* m_combo = nullptr;
     int m_zoomIndex = 0;
     bool m_syncing = false;
+    QPointF m_wheelRest;   // scroll pixels of part notches not yet applied
+    int m_wheelZoom = 0;   // angle of zoom turns not yet a whole notch
 };

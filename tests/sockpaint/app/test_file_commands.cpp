@@ -294,10 +294,11 @@ TEST(Open, RecentEntriesReopenPatternsAndTellWhenUnreadable)
     ASSERT_TRUE(rig.shell->ReopenRecent(rig.shell->Recent().items().value(0)));
     EXPECT_EQ(rig.doc().PatternWidth, 40);
 
-    // A deleted entry reads nothing and asks nothing.
+    // A deleted entry reads nothing and asks nothing; it only says so.
     rig.prompts.clear();
     EXPECT_FALSE(rig.shell->ReopenRecent(rig.path(QStringLiteral("Cdf/gone.hly"))));
-    EXPECT_TRUE(rig.prompts.calls.empty());
+    ASSERT_EQ(rig.prompts.calls.size(), 1u);
+    EXPECT_EQ(rig.prompts.calls.at(0).kind, QStringLiteral("message"));
     EXPECT_EQ(rig.doc().PatternWidth, 40);
 
     const QString bad = rig.path(QStringLiteral("Cdf/bad.cdf"));
@@ -306,6 +307,7 @@ TEST(Open, RecentEntriesReopenPatternsAndTellWhenUnreadable)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("xx");
     }
+    rig.prompts.clear();
     EXPECT_FALSE(rig.shell->ReopenRecent(bad));
     EXPECT_EQ(rig.prompts.messages().value(0), QStringLiteral("文件不存在或非法，打开失败"));
     EXPECT_EQ(rig.doc().PatternWidth, 40);

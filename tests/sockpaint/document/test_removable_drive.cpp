@@ -4,9 +4,11 @@
 #include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternFile.h"
 #include "sockpaint/document/RemovableDrive.h"
+#include "sockpaint/document/RemovableVolumes.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,4 +65,50 @@ TEST(RemovableDrive, CopyWritesHlyAndAsksBeforeReplacing)
     ASSERT_EQ(e.scripted.calls.size(), 2u);
     EXPECT_EQ(e.scripted.calls[1].text, proposed + QStringLiteral(".hly文件已存在，是否替换"));
     EXPECT_TRUE(e.doc.DocumentModified);
+}
+
+TEST(RemovableVolumes, KernelFlagPicksTheRemovableDevicesAndTheirPartitions)
+{
+    QTemporaryDir sys;
+    const auto device = [&](const char* name, const char* removable) {
+        QDir(sys.path()).mkpath(QString::fromLatin1(name));
+        writeFile(sys.filePath(QString::fromLatin1(name) + QStringLiteral("/removable")), removable);
+    };
+    device("sda", "0\n");
+    device("sdb", "1\n");
+    device("mmcblk0", "1\n");
+    device("sdc", "1\n");
+    const QList<MountedVolume> volumes = {
+        {"/", "/dev/sda1"},
+        {"/media/u/STICK", "/dev/sdb1"},
+        {"/media/u/CARD", "/dev/mmcblk0p1"},
+        {"/media/u/WHOLE", "/dev/sdb"},
+        {"/media/u/LOCKED", "/dev/sdc1", true, true},     // write-protected
+        {"/media/u/GONE", "/dev/sdc2", false, false},     // not ready
+        {"/media/u/OTHER", "/dev/sdb1x"},                 // not a partition of sdb
+    };
+    EXPECT_EQ(RemovableVolumes::FromSysBlock(sys.path(), volumes),
+              QStringList({"/media/u/CARD", "/media/u/STICK", "/media/u/WHOLE"}));
+}
+
+TEST(RemovableVolumes, FallbackGoesByWhereTheVolumeIsMounted)
+{
+    const QList<MountedVolume> volumes = {
+        {"/", "/dev/sda1"},
+        {"/home", "/dev/sda2"},
+        {"/mnt/backup", "/dev/sdd1"},
+        {"/run/media/anna/CARD", "/dev/mmcblk0p1"},
+        {"/media/anna/STICK", "/dev/sdb1"},
+        {"/Volumes/USB", "disk2s1"},
+        {"/media/anna/CDROM", "/dev/sr0", true, true},
+        {"E:/", ""},
+        {"C:/", ""},
+        {"O:/", ""},
+        {"D:/", ""},
+    };
+    EXPECT_EQ(RemovableVolumes::ByMountPlace(volumes),
+              QStringList({"/Volumes/USB", "/media/anna/STICK", "/run/media/anna/CARD", "D:/", "E:/"}));
+    // Without /sys the platform's answer is the fallback, and never throws.
+    QTemporaryDir empty;
+    EXPECT_NO_THROW(RemovableVolumes::Roots(empty.filePath("no-sys")));
 }

@@ -274,14 +274,48 @@ TEST(MainWindow, ASettingsResizeCanBeUndoneFromTheBar)
     });
     r.find<QAction>("acSetting")->trigger();
     ASSERT_EQ(doc.PatternWidth, 30);
+    EXPECT_TRUE(r.w->windowTitle().endsWith(QStringLiteral("[30,10] *"))) << r.w->windowTitle().toStdString();
     auto* bar = r.find<QAction>("TBUndo");
     EXPECT_TRUE(bar->isEnabled());
     EXPECT_TRUE(r.find<QAction>("mnUndo")->isEnabled());
     bar->trigger();
     EXPECT_EQ(doc.PatternWidth, 20);
     EXPECT_EQ(doc.Canvas.width(), 36);
+    // The title follows the undo at once, not at the next save.
+    EXPECT_TRUE(r.w->windowTitle().endsWith(QStringLiteral("[20,10] *"))) << r.w->windowTitle().toStdString();
     EXPECT_TRUE(r.find<QAction>("TBRedu")->isEnabled());
     EXPECT_TRUE(r.find<QAction>("mnRedo")->isEnabled());
+    r.find<QAction>("mnRedo")->trigger();
+    EXPECT_TRUE(r.w->windowTitle().endsWith(QStringLiteral("[30,10] *"))) << r.w->windowTitle().toStdString();
+}
+
+TEST(MainWindow, RecentBoxNamesTheOpenFileAndRedoAnswersTheCommonKeys)
+{
+    WindowRig r;
+    r.w->show();
+    r.dialogs_newPattern();
+    PaintShell& shell = r.w->Shell();
+    const QString file = r.dir.filePath(QStringLiteral("Cdf/box.hly"));
+    r.prompts.push(file);
+    r.prompts.push(QStringLiteral("HLY (*.hly *.Hly *.HLY)"));
+    ASSERT_TRUE(shell.acSaveAsExecute());
+    auto* box = r.find<QComboBox>("cbReopen");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), file);
+    EXPECT_FALSE(r.w->windowTitle().endsWith(QStringLiteral("*")));
+    // An exported picture shows in the list at once; the box keeps naming
+    // the pattern that is open.
+    const QString picture = r.dir.filePath(QStringLiteral("BMP/box.bmp"));
+    r.prompts.push(picture);
+    ASSERT_TRUE(shell.acSaveBmpExecute());
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), picture);
+    EXPECT_EQ(box->currentText(), file);
+
+    const QList<QKeySequence> keys = r.find<QAction>("mnRedo")->shortcuts();
+    for (const char* k : {"Ctrl+R", "Ctrl+Y", "Ctrl+Shift+Z"})
+        EXPECT_TRUE(keys.contains(QKeySequence(QString::fromLatin1(k)))) << k;
+    EXPECT_EQ(r.find<QAction>("acZoomFit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
 }
 
 TEST(MainWindow, DoubleClickOnAFeederButtonEditsItsColour)

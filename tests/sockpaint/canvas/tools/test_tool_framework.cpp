@@ -33,7 +33,7 @@ TEST_F(ToolTest, ChoosingTheCurrentToolAgainKeepsItsShape)
     EXPECT_FALSE(view.preview.isEmpty());
 }
 
-TEST_F(ToolTest, SwitchingToolsErasesThePreviewAndResetsProtectedColours)
+TEST_F(ToolTest, SwitchingToolsDrawsThePendingShapeAndResetsProtectedColours)
 {
     tool(ToolCommand::TBLine);
     press(1, 1);
@@ -43,7 +43,9 @@ TEST_F(ToolTest, SwitchingToolsErasesThePreviewAndResetsProtectedColours)
     tool(ToolCommand::TBEllipse);
     EXPECT_TRUE(view.preview.isEmpty());
     EXPECT_TRUE(ctx->Operations().PreviewOverlay().IsEmpty());
-    EXPECT_EQ(cellsOf(kDraw).size(), 0u);   // cancelled, not drawn
+    // What was shown is kept: the line is drawn in, as one undo step.
+    EXPECT_GE(cellsOf(kDraw).size(), 9u);
+    EXPECT_TRUE(ctx->Undo().CanUndo());
     EXPECT_FALSE(ctx->Colors().IsProtected(7));
     EXPECT_TRUE(ctx->Colors().IsProtected(100));
     EXPECT_TRUE(ctx->Colors().IsProtected(255));

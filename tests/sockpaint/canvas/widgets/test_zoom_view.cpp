@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -255,27 +257,136 @@ TEST_F(ViewTest, LayerMarksOnlyFromZoomTenWithTheGrid)
     EXPECT_EQ(view->ViewBuffer().pixel(c9), ctx->Palette().GetRgb(doc.Index1F));
 }
 
-TEST_F(ViewTest, OverviewNavigationMovesTheView)
+TEST_F(ViewTest, OverviewClickShowsThatPartAndEnds)
 {
     build(1000, 1000);
     TOverviewPane pane;
     pane.resize(200, 200);
     pane.SetScrollBox(box.get());
-    pane.StartNavigation();
-    ASSERT_TRUE(pane.Navigating());
+    pane.show();
+    QApplication::processEvents();
+    // The frame is the part the view shows.
+    const QRect shown = view->GetVisibleCells();
     EXPECT_EQ(pane.FocusRect().topLeft(), QPoint(0, 0));
-    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), QPointF(100, 100), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&pane, &move);
-    // The middle of the pane shows the middle of the pattern.
-    const QRect cells = view->GetVisibleCells();
+    EXPECT_NEAR(pane.FocusRect().width(), shown.width() * 200 / 1000, 1);
+    EXPECT_NEAR(pane.FocusRect().height(), shown.height() * 200 / 1000, 1);
+
+    auto send = [&pane](QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+        QMouseEvent e(t, QPointF(p), QPointF(pane.mapToGlobal(p)), b, bs, Qt::NoModifier);
+        QApplication::sendEvent(&pane, &e);
+    };
+    send(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {100, 100}, Qt::LeftButton, Qt::NoButton);
+    // The middle of the pane shows the middle of the pattern, and the frame
+    // moved with it.
+    QRect cells = view->GetVisibleCells();
     EXPECT_NEAR(cells.center().x(), 500, 20);
     EXPECT_NEAR(cells.center().y(), 500, 20);
-    QMouseEvent right(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(&pane, &right);
-    EXPECT_FALSE(pane.Navigating());
+    EXPECT_NEAR(pane.FocusRect().center().x(), 100, 3);
     EXPECT_EQ(box->ScrollPosition(), view->Origin() * view->Zoom());
+    // Nothing follows the mouse after the click, nothing is grabbed.
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    send(QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view->GetVisibleCells(), cells);
+    // A drag with the button held moves along; a click at the corner stops
+    // at the pattern's edge.
+    send(QEvent::MouseButtonPress, {199, 199}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {0, 0}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(view->Origin(), QPoint(0, 0));
+}
+
+TEST_F(ViewTest, OverviewFollowsDrawingWithinItsInterval)
+{
+    build(100, 100);
+    TOverviewPane pane;
+    pane.resize(100, 100);
+    pane.SetScrollBox(box.get());
+    pane.show();
+    QApplication::processEvents();
+    const QImage before = pane.Picture();
+    ASSERT_FALSE(before.isNull());
+    // Fill the whole ground with colour 3.
+    ctx->SetDrawingColor(3);
+    ASSERT_TRUE(RunToolCommand(*ctx, ToolCommand::TBFill));
+    mouse(QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(ctx->Document().Canvas.pixelIndex(50, 50), 3);
+    // Not at once (drawing stays smooth), but soon.
+    EXPECT_TRUE(pane.RefreshPending());
+    EXPECT_EQ(pane.Picture(), before);
+    QTest::qWait(TOverviewPane::RefreshInterval * 3);
+    EXPECT_FALSE(pane.RefreshPending());
+    EXPECT_EQ(pane.Picture().pixel(50, 50), ctx->Palette().GetRgb(3));
+}
+
+TEST_F(ViewTest, WheelScrollsRowsAtEveryZoomShiftSidewaysCtrlZooms)
+{
+    build(400, 1000);
+    const int rows = TZoomScrollBox::WheelRows();
+    ASSERT_GT(rows, 0);
+    for (int index : {0, 4, 19}) {
+        box->SetZoomIndex(index);
+        const int z = view->Zoom();
+        box->SetScrollPosition(QPoint(100 * z, 100 * z));
+        const QPoint start = view->Origin();
+        // Two notches towards the user: two times the rows further down.
+        QWheelEvent down(QPointF(30, 30), QPointF(view->mapToGlobal(QPoint(30, 30))), QPoint(), QPoint(0, -240),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &down);
+        EXPECT_EQ(view->Origin(), start + QPoint(0, 2 * rows)) << "zoom " << z;
+        // Shift: sideways, one notch away from the user goes left.
+        QWheelEvent left(QPointF(30, 30), QPointF(view->mapToGlobal(QPoint(30, 30))), QPoint(), QPoint(0, 120),
+                         Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &left);
+        EXPECT_EQ(view->Origin(), start + QPoint(-rows, 2 * rows)) << "zoom " << z;
+        // Half notches add up.
+        box->Wheel(QPoint(0, -60), Qt::NoModifier, QPoint(-1, -1));
+        box->Wheel(QPoint(0, -60), Qt::NoModifier, QPoint(-1, -1));
+        EXPECT_EQ(view->Origin(), start + QPoint(-rows, 3 * rows)) << "zoom " << z;
+    }
+    // The top stops the wheel.
+    box->WheelScroll(-1000);
+    EXPECT_EQ(box->ScrollPosition().y(), 0);
+
+    // Ctrl: one zoom entry per notch, the cell under the pointer stays put.
+    box->SetZoomIndex(4);
+    box->SetScrollPosition(QPoint(200, 300));
+    const QPoint at(123, 77);
+    const QPoint cell = view->ScreenToCell(at);
+    QWheelEvent in(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &in);
+    EXPECT_EQ(view->Zoom(), 7);
+    EXPECT_EQ(combo->currentIndex(), 6);
+    EXPECT_NEAR(view->ScreenToCell(at).x(), cell.x(), 1);
+    EXPECT_NEAR(view->ScreenToCell(at).y(), cell.y(), 1);
+    QWheelEvent out(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &out);
+    EXPECT_EQ(view->Zoom(), 6);
+}
+
+TEST_F(ViewTest, ZoomToFitShowsTheWholeWidthAsLargeAsPossible)
+{
+    struct Case { int width; int height; };
+    for (const Case c : {Case{144, 500}, Case{40, 60}, Case{2000, 100}}) {
+        build(c.width, c.height);
+        box->SetScrollPosition(QPoint(50, 5 * 20));   // top row 20
+        box->ZoomToFit();
+        const int canvasWidth = c.width + 16;
+        const int panel = box->CanvasPanel()->width();
+        const int z = view->Zoom();
+        EXPECT_EQ(combo->currentIndex(), z - 1);
+        EXPECT_EQ(view->Origin().x(), 0) << c.width;
+        if (canvasWidth <= panel) {
+            EXPECT_LE(canvasWidth * z, panel) << c.width;
+            EXPECT_TRUE(z == 30 || canvasWidth * (z + 1) > panel) << c.width;
+            EXPECT_EQ(view->GetVisibleCells().width(), canvasWidth) << c.width;
+        } else {
+            EXPECT_EQ(z, 1) << c.width;   // as far out as the list goes
+        }
+    }
 }
 
 TEST_F(ViewTest, HandWheelAndAutoScrollMoveThePosition)
@@ -289,10 +400,10 @@ TEST_F(ViewTest, HandWheelAndAutoScrollMoveThePosition)
     mouse(QEvent::MouseButtonRelease, QPoint(150, 170), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(box->ScrollPosition(), QPoint(150, 130));
     EXPECT_EQ(view->Origin(), QPoint(30, 26));
-    // Wheel: 10 pixels a step, never above the top.
+    // Wheel: rows a notch, never above the top.
     box->WheelScroll(2);
-    EXPECT_EQ(box->ScrollPosition().y(), 150);
-    box->WheelScroll(-20);
+    EXPECT_EQ(box->ScrollPosition().y(), 130 + 2 * TZoomScrollBox::WheelRows() * view->Zoom());
+    box->WheelScroll(-200);
     EXPECT_EQ(box->ScrollPosition().y(), 0);
     // Drawing past the right edge scrolls by 10.
     ASSERT_TRUE(RunToolCommand(*ctx, ToolCommand::TBDot));

@@ -1,0 +1,51 @@
+# cmake --install: the programs in bin/, their shipped files in share/socksuite
+# (where they find them when installed), and the desktop integration in the
+# places the desktop looks: menu entries, file types, icons, thumbnailer and
+# bash completion. cpack -G DEB makes a Debian package of the same tree.
+include(GNUInstallDirs)
+
+install(TARGETS sockpaint sockchain socktool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(_data ${CMAKE_SOURCE_DIR}/data)
+install(DIRECTORY ${_data}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/socksuite USE_SOURCE_PERMISSIONS
+        PATTERN "mime" EXCLUDE
+        PATTERN "thumbnailers" EXCLUDE
+        PATTERN "bash-completion" EXCLUDE
+        REGEX "/icons/mimetypes$" EXCLUDE
+        REGEX "/icons/apps/.*\\.svg$" EXCLUDE
+        PATTERN "*.desktop" EXCLUDE)
+install(FILES ${_data}/sockpaint.desktop ${_data}/sockchain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_data}/mime/socksuite.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(DIRECTORY ${_data}/icons/apps/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        FILES_MATCHING PATTERN "*.svg")
+# The same drawn at 128 pixels, for desktops and windows that show no SVG.
+install(DIRECTORY ${_data}/icons/apps/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
+        FILES_MATCHING PATTERN "*.png")
+install(DIRECTORY ${_data}/icons/mimetypes/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
+        FILES_MATCHING PATTERN "*.svg")
+install(FILES ${_data}/thumbnailers/sockpaint.thumbnailer ${_data}/thumbnailers/sockpaint-elastic.thumbnailer
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+install(FILES ${_data}/bash-completion/socktool DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# Debian package. Its library dependencies come from what the programs link
+# (dpkg-shlibdeps); the desktop's own triggers refresh the file-type, menu and
+# icon caches, so no maintainer scripts are needed.
+set(CPACK_PACKAGE_NAME socksuite)
+set(CPACK_PACKAGE_VENDOR "sock design suite")
+set(CPACK_PACKAGE_CONTACT "sock design suite <socksuite@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Design tools for computerised circular sock-knitting machines")
+set(CPACK_PACKAGE_DESCRIPTION "sockpaint, the pattern editor; sockchain, the chain-program editor; and socktool,\n\
+their command-line companion, with file types, icons and pattern thumbnails for the desktop.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Chinese captions need a CJK font; Qt's own dialogs in Chinese need its translations.
+# Qt's X11 and offscreen platform plugins come with libqt6gui6; a Wayland session
+# also runs them through XWayland, natively with qt6-wayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n, qt6-wayland, shared-mime-info, desktop-file-utils")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
