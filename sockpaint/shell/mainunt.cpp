@@ -6,6 +6,7 @@
 #include "LayerPanel.h"
 #include "RegionActions.h"
 #include "KnittingActions.h"
+#include "MotifPanel.h"
 #include "SelectOptionsPanel.h"
 #include "ShellDocumentPrompts.h"
 #include "StatusPanels.h"
@@ -126,6 +127,9 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_overview->SetScrollBox(m_box);
     m_overview->setToolTip(TOverviewPane::HelpText(en));
     m_overview->setGeometry(4, 4, 200, 400);
+    m_motifPanel = new MotifPanel(en, m_panel6);
+    m_motifPanel->setGeometry(4, 408, 200, 330);
+    m_motifPanel->hide();
     m_rightDock->setWidget(m_panel6);
     addDockWidget(Qt::RightDockWidgetArea, m_rightDock);
 
@@ -139,6 +143,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     if (auto* tools = findChild<QMenu*>(QStringLiteral("dxBarSubItem4")))
         m_knitting->AddToMenu(tools);
     addToolBar(m_knitting->MakeToolBar());
+    m_knitting->SetMotifPanel(m_motifPanel);
     buildColorDock();
     m_colorDock->hide();
     buildColorMenu();
@@ -148,6 +153,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     loadCursors();
     if (!m_shell->CreateFolders())
         return;
+    m_knitting->SetLibraryFolder(AppPaths::join(m_shell->Folders().WeavePath, QStringLiteral("Pattern")));
 
     m_view->SetContext(m_ctx.get());
     m_box->BindZoomCombo(m_zoomCombo);

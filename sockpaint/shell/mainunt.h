@@ -18,6 +18,7 @@ class PaintContext;
 class ColorBar;
 class RegionActions;
 class KnittingActions;
+class MotifPanel;
 class SelectOptionsPanel;
 class TColorButton;
 class LayerPanel;
@@ -131,6 +132,7 @@ private:
     SelectOptionsPanel* m_selectOptions = nullptr;
     RegionActions* m_region = nullptr;
     KnittingActions* m_knitting = nullptr;
+    MotifPanel* m_motifPanel = nullptr;
     LayerPanel* m_layerPanel = nullptr;
     ColorBar* m_colorBar = nullptr;
     std::unique_ptr<StatusPanels> m_status;
