@@ -61,6 +61,14 @@ QSize TColorButton::sizeHint() const
     return QSize(qMax(20, w), qMax(20, fm.height() + 6));
 }
 
+void TColorButton::setMarked(bool on)
+{
+    if (m_marked == on)
+        return;
+    m_marked = on;
+    update();
+}
+
 void TColorButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -86,6 +94,14 @@ void TColorButton::paintEvent(QPaintEvent*)
     if (framed && !pressed) {
         p.setPen(Qt::black);
         p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+
+    if (m_marked) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(r.adjusted(2, 2, -3, -3));
     }
 
     const int shift = pressed ? 1 : 0;

@@ -43,6 +43,11 @@ public:
     QColor textShadow() const { return m_shadow; }
     void setTextShadow(const QColor& c);
 
+    // A marked button (the current drawing colour) wears a thick frame,
+    // black and white, that shows on every face colour.
+    bool isMarked() const { return m_marked; }
+    void setMarked(bool on);
+
     // The colour the face is filled with right now.
     QColor faceColor() const;
 
@@ -64,5 +69,6 @@ private:
     QColor m_shadow;
     bool m_hoverHighlight = false;
     bool m_hovered = false;
+    bool m_marked = false;
     int m_tag = 0;
 };

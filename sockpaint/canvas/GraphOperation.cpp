@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <numbers>
 #include <unordered_set>
 
@@ -565,6 +566,19 @@ void TGraphOperation::TakeSnapshot()
     m_snapshot = m_target ? m_target->copy() : QImage();
 }
 
+namespace {
+struct RotationRule {
+    long double c, s, cx, cy;
+    int shiftX, shiftY;
+    [[gnu::noinline]] std::pair<qint64, qint64> SourceCell(int x, int y) const
+    {
+        const long double fx = cx + c * (x - cx) + s * (y - cy) - shiftX;
+        const long double fy = cy - s * (x - cx) + c * (y - cy) - shiftY;
+        return {qint64(std::nearbyint(fx)), qint64(std::nearbyint(fy))};
+    }
+};
+} // namespace
+
 void TGraphOperation::RotateRect(int left, int top, int width, int height, double angle, int shiftX, int shiftY)
 {
     if (!m_target || !isIndexed8(*m_target))
@@ -578,16 +592,44 @@ void TGraphOperation::RotateRect(int left, int top, int width, int height, doubl
     const int x0 = std::max(left, 0), x1 = std::min({qint64(left) + width, qint64(m_target->width()), qint64(m_doc.PatternWidth)}) ;
     const int y0 = std::max(top, 0), y1 = int(std::min<qint64>(qint64(top) + height, m_target->height()));
     const int sw = m_snapshot.width(), sh = m_snapshot.height();
-    for (int y = y0; y < y1; ++y) {
-        uint8_t* out = m_target->scanLine(y);
-        for (int x = x0; x < x1; ++x) {
-            const long double fx = cx + c * (x - cx) + s * (y - cy) - shiftX;
-            const long double fy = cy - s * (x - cx) + c * (y - cy) - shiftY;
-            const long double rx = std::nearbyint(fx), ry = std::nearbyint(fy);
-            if (rx < 0 || ry < 0 || rx >= sw || ry >= sh)
-                out[x] = bg;
-            else
-                out[x] = m_snapshot.constScanLine(int(ry))[int(rx)];
+    // The source cell of (x, y), rounded to nearest (ties to even) in
+    // extended precision: this is what defines the result. Kept out of line
+    // so the row walk below stays a tight loop.
+    const RotationRule rule{c, s, cx, cy, shiftX, shiftY};
+    // Walking a row, the source moves by (c, -s) per cell. Fixed point with
+    // 32 fraction bits follows it exactly enough: after 5000 steps the drift
+    // stays far below kTieMargin, so outside a half-way window around .5 the
+    // rounding is the same as the extended-precision one, and inside it the
+    // cell is computed the slow, exact way.
+    constexpr long double kOne = 4294967296.0L;
+    constexpr uint32_t kHalf = 0x80000000u;
+    constexpr uint32_t kTieMargin = 1u << 16;   // 1.5e-5 of a cell
+    const qint64 dx = qint64(std::llround(c * kOne)), dy = qint64(std::llround(-s * kOne));
+    const auto nearTie = [](qint64 f) { return uint32_t(uint32_t(f) - kHalf + kTieMargin) <= 2 * kTieMargin; };
+    const uchar* const src = m_snapshot.constBits();
+    const qsizetype srcStride = m_snapshot.bytesPerLine();
+    // Tiles keep the source cells a turned row reads (a column, at 90
+    // degrees) in the cache for the rows of the tile that follow.
+    constexpr int kTileW = 128, kTileH = 32;
+    for (int ty = y0; ty < y1; ty += kTileH) {
+        const int tyEnd = std::min(ty + kTileH, y1);
+        for (int tx = x0; tx < x1; tx += kTileW) {
+            const int txEnd = std::min(tx + kTileW, x1);
+            for (int y = ty; y < tyEnd; ++y) {
+                uint8_t* out = m_target->scanLine(y);
+                const long double fx0 = cx + c * (tx - cx) + s * (y - cy) - shiftX;
+                const long double fy0 = cy - s * (tx - cx) + c * (y - cy) - shiftY;
+                qint64 fx = qint64(std::llround(fx0 * kOne)), fy = qint64(std::llround(fy0 * kOne));
+                for (int x = tx; x < txEnd; ++x, fx += dx, fy += dy) {
+                    qint64 rx = (fx + qint64(kHalf)) >> 32, ry = (fy + qint64(kHalf)) >> 32;
+                    if (nearTie(fx) || nearTie(fy)) [[unlikely]] {
+                        const auto exact = rule.SourceCell(x, y);
+                        rx = exact.first;
+                        ry = exact.second;
+                    }
+                    out[x] = quint64(rx) < quint64(sw) && quint64(ry) < quint64(sh) ? src[ry * srcStride + rx] : bg;
+                }
+            }
         }
     }
 }

@@ -106,3 +106,32 @@ QImage RenderPatternPicture(const PatternDocument& doc, const PatternPictureOpti
     }
     return out;
 }
+
+QImage RenderPatternSample(const PatternDocument& doc, const PatternPictureOptions& o, int maxSide)
+{
+    if (!doc.HasCanvas() || maxSide < 1)
+        return {};
+    const qint64 cols = shownColumns(doc, o);
+    const qint64 rows = std::min(doc.PatternHeight, doc.Canvas.height());
+    if (cols < 1 || rows < 1)
+        return {};
+    const qint64 longest = std::max(cols, rows);
+    const int w = int(std::max<qint64>(1, cols * maxSide / longest));
+    const int h = int(std::max<qint64>(1, rows * maxSide / longest));
+    QImage out(w, h, QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    const QVector<QRgb>& ct = doc.Palette.ColorTable();
+    std::vector<int> column(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        column[size_t(x)] = int((2 * qint64(x) + 1) * cols / (2 * qint64(w)));
+    for (int y = 0; y < h; ++y) {
+        const uchar* src = doc.Canvas.constScanLine(int((2 * qint64(y) + 1) * rows / (2 * qint64(h))));
+        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const uchar index = src[column[size_t(x)]];
+            dst[x] = (index < ct.size() ? ct[index] : qRgb(0, 0, 0)) | 0xff000000u;
+        }
+    }
+    return out;
+}

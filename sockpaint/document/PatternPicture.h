@@ -34,3 +34,7 @@ QColor GridColor(int choice);
 // The canvas bitmap of `doc` (the layer it shows now) drawn as above.
 // A null image when the document has no canvas or the picture is too large.
 QImage RenderPatternPicture(const PatternDocument& doc, const PatternPictureOptions& options);
+// A picture of at most maxSide x maxSide pixels (proportions kept), each pixel
+// the colour of the cell it falls on: for patterns too large to draw whole
+// (no grid). A null image when the document has no canvas.
+QImage RenderPatternSample(const PatternDocument& doc, const PatternPictureOptions& options, int maxSide);

@@ -124,6 +124,18 @@ void ColorBar::RefreshMarks()
         m_groundColor->setText(ColorMarkText(m_ctx.Colors(), m_groundColor->Tag() & 255));
 }
 
+void ColorBar::MarkDrawingColor(int index)
+{
+    bool marked = false;
+    for (TColorButton* b : m_buttons) {
+        if (!b)
+            continue;
+        const bool on = !marked && (b->Tag() & 255) == (index & 255);
+        b->setMarked(on);
+        marked = marked || on;
+    }
+}
+
 void ColorBar::RefreshButtons()
 {
     for (TColorButton* b : m_buttons)

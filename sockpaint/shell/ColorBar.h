@@ -30,6 +30,8 @@ public:
     // Tuck, 1F and R1 indices, the 7C buttons and the used blend colours
     // after a machine-type change or a new document.
     void ApplyMachineType();
+    // Marks the button of the drawing colour (the first one that carries it).
+    void MarkDrawingColor(int index);
     // Which panels and buttons a layer shows, and the layer label.
     void ShowPanelsFor(int layer);
 

@@ -1,5 +1,7 @@
 #include "ToolBoxPanel.h"
 
+#include "ToolIcons.h"
+
 #include "common/widgets/ColorButton.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
 
@@ -28,6 +30,9 @@ ToolBoxPanel::ToolBoxPanel(PaintContext& ctx, bool en, QWidget* parent) : QWidge
         b->setObjectName(QString::fromLatin1(info.objectName));
         b->setText(QString::fromUtf8(info.caption));
         b->setToolTip(QString::fromUtf8(info.caption));
+        b->setIcon(ToolIcon(b->objectName()));
+        b->setIconSize(QSize(18, 18));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setCheckable(true);
         b->setAutoRaise(false);
         b->setMinimumSize(64, 26);

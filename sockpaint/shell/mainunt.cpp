@@ -11,6 +11,7 @@
 #include "ShellDocumentPrompts.h"
 #include "StatusPanels.h"
 #include "ToolBoxPanel.h"
+#include "ToolIcons.h"
 #include "untParaSet.h"
 #include "untSetWH.h"
 
@@ -84,6 +85,9 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     setWindowTitle(m_shell->Caption());
 
     buildActions();
+    for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        if (!a->objectName().isEmpty())
+            a->setIcon(ToolIcon(a->objectName()));
     buildMenus();
     buildToolBars();
 
@@ -176,9 +180,11 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
         m_toolBox->WriteColor()->setTag(index);
         paintColorButton(m_toolBox->WriteColor());
         m_toolBox->WriteColorName()->setText(m_ctx->Document().IndexNames[size_t(index & 255)]);
+        m_colorBar->MarkDrawingColor(index);
     });
     connect(m_ctx.get(), &PaintContext::toolCommandChanged, this, [this](int command) {
         m_toolBox->ShowCommand(command);
+        showToolStatus(command);
         updateSelectDependentControls();
         // A tool switch resets the protected colours.
         m_colorBar->RefreshMarks();
@@ -457,7 +463,8 @@ void TMainfrm::buildToolBars()
     auto act = [this](const char* n) { return findChild<QAction*>(QString::fromLatin1(n)); };
     QToolBar* bar = addToolBar(QStringLiteral("标准"));
     bar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(20, 20));
     bar->addAction(act("acNew"));
     bar->addAction(act("tbOpen"));
     bar->addAction(act("tbImportBmp"));
@@ -586,6 +593,7 @@ void TMainfrm::applyMachineTypeToButtons()
     m_colorBar->ApplyMachineType();
     m_shell->Settings().MachineType = m_ctx->Document().MachineType;
     refreshColorButtons();
+    m_colorBar->MarkDrawingColor(m_ctx->DrawingColor());
 }
 
 void TMainfrm::colorButtonPressed(TColorButton* b)
@@ -816,7 +824,23 @@ void TMainfrm::escapePressed()
     m_ctx->Tools().SetCurrentTool(ToolNone);
     selectHandTool();
     m_view->SetCanvasCursor(crArrow);
+    // Nothing is being drawn any more: no size, no instructions left over.
+    setStatus(1, QString());
+    setStatus(4, QString());
     m_view->update();
+}
+
+void TMainfrm::showToolStatus(int command)
+{
+    // The help panel describes the tool now current (its name when it has
+    // no instructions); the size panel belongs to the next shape.
+    const ToolCommand c = ToolCommand(command);
+    QString help = ToolHelpText(c, m_shell->English());
+    if (help.isEmpty())
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(ToolDescriptorOf(c).objectName)))
+            help = b->text();
+    setStatus(4, help);
+    setStatus(1, QString());
 }
 
 void TMainfrm::selectHandTool()

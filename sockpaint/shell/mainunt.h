@@ -105,6 +105,7 @@ private:
     void updateSelectDependentControls();
     void showLayerButtons();
     void escapePressed();
+    void showToolStatus(int command);
     // Makes the hand tool current and shows it so.
     void selectHandTool();
     void setUndoActions(bool canUndo, bool canRedo);

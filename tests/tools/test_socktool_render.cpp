@@ -226,3 +226,28 @@ TEST(SocktoolHelp, VersionAndHelpPerCommand)
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains("pattern paint"));
 }
+
+TEST_F(SocktoolRender, PatternTooLargeToDrawWholeIsSampledForASizeBoundPicture)
+{
+    // 17000 needles: wider than any picture drawn whole. Left half 1C-1, right half 1F.
+    const QString row = QString(QStringLiteral("00")).repeated(8500) + QString(QStringLiteral("12")).repeated(8500)
+        + QStringLiteral("0000");
+    const QJsonObject json{{"width", 17000}, {"height", 2}, {"stitchPlane", QJsonArray{row, row}}};
+    const QString in = path("wide.json");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QJsonDocument(json).toJson());
+    f.close();
+    pattern = path("wide.hly");
+    const ToolRun loaded = socktool({"pattern", "load", in, pattern});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
+
+    const QImage thumb = render({"--size", "64"});
+    ASSERT_EQ(thumb.size(), QSize(64, 1));
+    EXPECT_EQ(px(thumb, 10, 0), shade0);
+    EXPECT_EQ(px(thumb, 50, 0), ground);
+
+    const ToolRun whole = socktool({"pattern", "render", pattern, path("whole.png")});
+    EXPECT_EQ(whole.exitCode, 2);
+    EXPECT_TRUE(whole.err.contains("17000 x 2 pixels")) << whole.err.toStdString();
+}

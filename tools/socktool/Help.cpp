@@ -39,7 +39,8 @@ const HelpEntry kHelp[] = {
      "columns (--controls) when asked. --layer picks the layer shown; 'all' lays elastic, overlap and terry\n"
      "over the colours. --size MAXPX (1..16384) keeps the picture within MAXPX x MAXPX: without --zoom the\n"
      "largest zoom that fits is taken, a picture still too large is scaled down. Pictures larger than\n"
-     "16384 pixels a side or 64 million pixels are refused."},
+     "16384 pixels a side or 64 million pixels are refused, unless --size is given without --zoom: then\n"
+     "the pattern is sampled straight into the bounded picture."},
     {"chain", "dump", "socktool chain dump CHAIN [--format ca7|7f|6f|old] [--key HEX]",
      "Prints a chain file (.Ca7, .Cat) as JSON."},
     {"chain", "load", "socktool chain load JSON OUT [--format ca7|ca7-saveas|7f] [--key HEX]",

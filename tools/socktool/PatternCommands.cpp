@@ -333,10 +333,13 @@ int patternRender(const QStringList& args)
         options.Zoom = std::clamp(size / std::max(1, std::max(cells.width(), cells.height())), 1, PatternPicture::kMaxZoom);
     if (options.Grid && options.Zoom < 4)
         printErr(QStringLiteral("The grid is drawn from --zoom 4 on."));
-    if (!PatternPicture::SizeAllowed(PatternPicture::PictureSize(c.doc, options), &why))
+    QImage picture;
+    if (PatternPicture::SizeAllowed(PatternPicture::PictureSize(c.doc, options), &why))
+        picture = RenderPatternPicture(c.doc, options);
+    else if (size > 0 && !o.values.contains(QStringLiteral("--zoom")))
+        picture = RenderPatternSample(c.doc, options, size);   // too large to draw whole: sample it
+    else
         return error(QStringLiteral("%1: %2").arg(in, why));
-
-    QImage picture = RenderPatternPicture(c.doc, options);
     if (picture.isNull())
         return error(QStringLiteral("%1: not enough memory for the picture").arg(in));
     if (size > 0 && (picture.width() > size || picture.height() > size))

@@ -148,8 +148,16 @@ void TSelectTool::moveFloating(QPoint d, bool keepOld)
     FloatRect = moved(FloatRect, d);
     ops.CopyRectToBitmap(UnderBitmap, FloatRect);
     ops.PasteBitmap(FloatBitmap, UnderBitmap, FloatRect);
-    refresh(old);
-    refresh(FloatRect);
+    // A step of a drag overlaps the last place: redraw both as one rectangle
+    // instead of recomposing the shared cells twice.
+    const QRect a = qrectOf(old), b = qrectOf(FloatRect);
+    const QRect both = a.united(b);
+    if (qint64(both.width()) * both.height() <= qint64(a.width()) * a.height() + qint64(b.width()) * b.height()) {
+        ctx.CellsChanged(both);
+    } else {
+        refresh(old);
+        refresh(FloatRect);
+    }
     ShowToolHandles();
 }
 

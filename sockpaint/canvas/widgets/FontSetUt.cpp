@@ -62,7 +62,9 @@ TFontSet::TFontSet(bool en, Prompts& prompts, QWidget* parent) : QDialog(parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     lay->addLayout(buttons);
-    // Enter in the text or the angle refreshes instead of closing the dialog.
+    // Enter in the text or the angle refreshes: no button may take it as the
+    // dialog's default (the font button would open the font dialog).
+    fontButton->setAutoDefault(false);
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
     refresh->setAutoDefault(false);

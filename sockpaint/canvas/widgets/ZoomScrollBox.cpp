@@ -216,6 +216,14 @@ int TZoomScrollBox::WheelRows()
     return lines > 0 ? lines : 3;
 }
 
+int TZoomScrollBox::WheelNotchPixels(int zoom)
+{
+    // As far as the desktop's lines of text would go, and never less than
+    // that many rows, so close up a notch still moves whole rows.
+    constexpr int lineHeight = 20;
+    return WheelRows() * std::max(std::max(1, zoom), lineHeight);
+}
+
 void TZoomScrollBox::WheelScroll(int steps)
 {
     Wheel(QPoint(0, -120 * steps), Qt::NoModifier, QPoint(-1, -1));
@@ -244,9 +252,8 @@ void TZoomScrollBox::Wheel(const QPoint& angleDelta, Qt::KeyboardModifiers mods,
     QPoint turn = angleDelta;
     if ((mods & Qt::ShiftModifier) && turn.x() == 0)
         turn = QPoint(turn.y(), 0);
-    // Rows per notch whatever the zoom; part notches (touch pads) add up.
-    const int z = m_view->Zoom();
-    m_wheelRest += QPointF(turn) * (double(WheelRows()) * z / 120.0);
+    // Part notches (touch pads) add up.
+    m_wheelRest += QPointF(turn) * (double(WheelNotchPixels(m_view->Zoom())) / 120.0);
     const QPoint px(int(m_wheelRest.x()), int(m_wheelRest.y()));
     m_wheelRest -= QPointF(px);
     if (px.isNull())

@@ -42,12 +42,15 @@ public:
     void SetScrollPosition(const QPoint& p);
     void ScrollBy(int dx, int dy);
     QPoint ScrollMaximum() const;
-    // Rows one wheel notch scrolls: the platform's setting (3 by default).
+    // Lines one wheel notch scrolls: the platform's setting (3 by default).
     static int WheelRows();
-    // steps wheel notches down (up = negative steps), WheelRows rows each.
+    // Screen pixels of one notch at a zoom: WheelRows lines of 20 pixels,
+    // but at least WheelRows rows (3 rows close up, 12 at zoom 5).
+    static int WheelNotchPixels(int zoom);
+    // steps wheel notches down (up = negative steps).
     void WheelScroll(int steps);
     // A wheel turn over the view at viewPos (-1,-1: not over it): scrolls
-    // WheelRows rows per notch at any zoom; Shift or a sideways wheel scrolls
+    // WheelNotchPixels per notch; Shift or a sideways wheel scrolls
     // sideways; Ctrl zooms one entry per notch keeping the cell under the
     // pointer in place.
     void Wheel(const QPoint& angleDelta, Qt::KeyboardModifiers mods, const QPoint& viewPos);

@@ -7,6 +7,10 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <numbers>
+#include <random>
+
 using Rows = std::vector<std::string>;
 
 namespace {
@@ -138,6 +142,50 @@ TEST(GraphOperation, RotateFromTheSnapshot)
     g.ops.RotateRect(0, 0, 4, 4, 45, 0, 0);
     EXPECT_EQ(g.doc.Canvas.constScanLine(0)[0], g.doc.BackgroundIndex);
     EXPECT_EQ(g.doc.Canvas.constScanLine(2)[2], 5);
+}
+
+// The per-cell rule the fast row walk must reproduce exactly, ties included.
+static QImage rotatedByDefinition(const QImage& snap, int left, int top, int width, int height, double angle,
+                                  int shiftX, int shiftY, int patternWidth, uint8_t bg)
+{
+    QImage out = snap.copy();
+    const long double theta = (long double)angle * std::numbers::pi_v<long double> / 180.0L;
+    const long double c = std::cos(theta), s = std::sin(theta);
+    const long double cx = left + width / 2, cy = top + height / 2;
+    const int x1 = std::min(left + width, patternWidth), y1 = std::min(top + height, snap.height());
+    for (int y = std::max(top, 0); y < y1; ++y)
+        for (int x = std::max(left, 0); x < x1; ++x) {
+            const long double rx = std::nearbyint(cx + c * (x - cx) + s * (y - cy) - shiftX);
+            const long double ry = std::nearbyint(cy - s * (x - cx) + c * (y - cy) - shiftY);
+            out.scanLine(y)[x] = rx < 0 || ry < 0 || rx >= snap.width() || ry >= snap.height()
+                ? bg
+                : snap.constScanLine(int(ry))[int(rx)];
+        }
+    return out;
+}
+
+TEST(GraphOperation, RotationMatchesTheCellRuleAtEveryAngle)
+{
+    std::mt19937 rng(11);
+    for (int round = 0; round < 60; ++round) {
+        const int w = 20 + int(rng() % 60), h = 20 + int(rng() % 60);
+        OpsFixture f(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                f.doc.Canvas.scanLine(y)[x] = uint8_t(rng() % 20);
+        const QImage snap = f.doc.Canvas.copy();
+        f.ops.TakeSnapshot();
+        // Whole-degree angles give exact half-way cases (60, 120, ...), odd and even boxes.
+        const double angle = round < 24 ? round * 15 : int(rng() % 361);
+        const int left = int(rng() % (w / 2)), top = int(rng() % (h / 2));
+        const int bw = 1 + int(rng() % (w - left)), bh = 1 + int(rng() % (h - top));
+        const int sx = int(rng() % 11) - 5, sy = int(rng() % 11) - 5;
+        f.ops.RotateRect(left, top, bw, bh, angle, sx, sy);
+        ASSERT_EQ(f.doc.Canvas, rotatedByDefinition(snap, left, top, bw, bh, angle, sx, sy, f.doc.PatternWidth,
+                                                    uint8_t(f.doc.BackgroundIndex)))
+            << "angle " << angle << " box " << left << "," << top << " " << bw << "x" << bh;
+        f.ops.DropSnapshot();
+    }
 }
 
 TEST(GraphOperation, GeometryAndPixels)

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -70,4 +71,23 @@ TEST(RegionDialogs, TextDialogCropsTheRenderedText)
     dlg.SetAngle(0);
     dlg.findChild<QPushButton*>(QStringLiteral("btFontSet"))->click();
     EXPECT_EQ(dlg.PreviewFont().pixelSize(), 40);
+}
+
+TEST(RegionDialogs, EnterInTheTextDialogRefreshesAndOpensNothing)
+{
+    ScriptedPrompts prompts;
+    TFontSet dlg(false, prompts);
+    dlg.show();
+    auto* angle = dlg.findChild<QSpinBox*>(QStringLiteral("CaptionAngleEdit"));
+    auto* text = dlg.findChild<QLineEdit*>(QStringLiteral("CaptionTextEdit"));
+    angle->setFocus();
+    angle->selectAll();
+    QTest::keyClicks(angle, QStringLiteral("90"));
+    QTest::keyClick(angle, Qt::Key_Return);
+    QTest::keyClick(text, Qt::Key_Return);
+    // Neither the font dialog nor a close: the dialog stays with the new angle.
+    EXPECT_TRUE(prompts.calls.empty());
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Angle(), 90);
+    dlg.reject();
 }

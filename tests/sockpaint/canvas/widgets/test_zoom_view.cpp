@@ -322,12 +322,16 @@ TEST_F(ViewTest, OverviewFollowsDrawingWithinItsInterval)
 
 TEST_F(ViewTest, WheelScrollsRowsAtEveryZoomShiftSidewaysCtrlZooms)
 {
-    build(400, 1000);
-    const int rows = TZoomScrollBox::WheelRows();
-    ASSERT_GT(rows, 0);
-    for (int index : {0, 4, 19}) {
-        box->SetZoomIndex(index);
+    build(2000, 2000);
+    const int lines = TZoomScrollBox::WheelRows();
+    ASSERT_GT(lines, 0);
+    // Rows a notch: lines of 20 pixels far out, never fewer than the lines close up.
+    struct Case { int index; int rows; };
+    for (const Case c : {Case{0, lines * 20}, Case{4, lines * 4}, Case{19, lines}, Case{29, lines}}) {
+        box->SetZoomIndex(c.index);
         const int z = view->Zoom();
+        const int rows = c.rows;
+        ASSERT_EQ(TZoomScrollBox::WheelNotchPixels(z), rows * z);
         box->SetScrollPosition(QPoint(100 * z, 100 * z));
         const QPoint start = view->Origin();
         // Two notches towards the user: two times the rows further down.
@@ -400,9 +404,9 @@ TEST_F(ViewTest, HandWheelAndAutoScrollMoveThePosition)
     mouse(QEvent::MouseButtonRelease, QPoint(150, 170), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(box->ScrollPosition(), QPoint(150, 130));
     EXPECT_EQ(view->Origin(), QPoint(30, 26));
-    // Wheel: rows a notch, never above the top.
+    // Wheel: whole notches, never above the top.
     box->WheelScroll(2);
-    EXPECT_EQ(box->ScrollPosition().y(), 130 + 2 * TZoomScrollBox::WheelRows() * view->Zoom());
+    EXPECT_EQ(box->ScrollPosition().y(), 130 + 2 * TZoomScrollBox::WheelNotchPixels(view->Zoom()));
     box->WheelScroll(-200);
     EXPECT_EQ(box->ScrollPosition().y(), 0);
     // Drawing past the right edge scrolls by 10.

@@ -1,0 +1,12 @@
+#pragma once
+// The icons of the tool box and the tool bar: SVG files drawn for the editor,
+// shipped in "icons/tools" beside the program and rendered here at the sizes
+// the buttons ask for.
+#include <QIcon>
+#include <QString>
+
+// The icon of a tool-box button or tool-bar action, by its object name; a
+// null icon for a control without one or when the file is missing.
+QIcon ToolIcon(const QString& objectName);
+// The file name (without folder) drawn for that control; empty for none.
+QString ToolIconFile(const QString& objectName);
