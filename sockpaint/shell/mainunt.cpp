@@ -834,13 +834,16 @@ void TMainfrm::showToolStatus(int command)
 {
     // The help panel describes the tool now current (its name when it has
     // no instructions); the size panel belongs to the next shape.
+    setStatus(1, QString());
+    // The pattern tool's commands (-1) are not in the tool table: they set their own texts.
+    if (command < 0)
+        return;
     const ToolCommand c = ToolCommand(command);
     QString help = ToolHelpText(c, m_shell->English());
     if (help.isEmpty())
         if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(ToolDescriptorOf(c).objectName)))
             help = b->text();
     setStatus(4, help);
-    setStatus(1, QString());
 }
 
 void TMainfrm::selectHandTool()
