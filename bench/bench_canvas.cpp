@@ -1,6 +1,7 @@
 // Drawing engine speed against the plain memory/file operations it competes
 // with. Targets: flood fill within 10x of memset, a snapshot within 2x of
 // writing the same bytes, filled shapes within 10x of memset of their box.
+#include "BenchRatios.h"
 #include "sockpaint/canvas/GraphOperation.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/canvas/untGraphicPaint.h"
@@ -68,6 +69,29 @@ void BM_FloodFillOpen5000x5000(benchmark::State& state)
 }
 BENCHMARK(BM_FloodFillOpen5000x5000)->Unit(benchmark::kMillisecond);
 
+// The worst case for a span fill: one-cell stripes, every other column a
+// wall, all joined by the top row, so every span is one cell long.
+void BM_FloodFillStripes5000x5000(benchmark::State& state)
+{
+    SmallDoc d;
+    TGraphicPaint paint(d.doc);
+    TGraphOperation ops(d.doc, paint);
+    QImage img = indexed(5000, 5000, 18);
+    for (int y = 1; y < 5000; ++y) {
+        uint8_t* line = img.scanLine(y);
+        for (int x = 1; x < 5000; x += 2)
+            line[x] = 200;
+    }
+    uint8_t from = 18, to = 19;
+    for (auto _ : state) {
+        ops.FloodFill(img, to, from, 0, 2500);
+        std::swap(from, to);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 5000 * 5000);
+}
+BENCHMARK(BM_FloodFillStripes5000x5000)->Unit(benchmark::kMillisecond);
+
 void BM_Memset4000x4000(benchmark::State& state)
 {
     QImage img = indexed(4000, 4000, 0);
@@ -81,16 +105,18 @@ void BM_Memset4000x4000(benchmark::State& state)
 }
 BENCHMARK(BM_Memset4000x4000)->Unit(benchmark::kMillisecond);
 
-// A 4000 x 4000 picture with the control colours 100 and 255 protected and a
-// few of them scattered in, as in a real document.
+// A 4000 x 4000 picture; with argument 1 the control colours 100 and 255
+// are protected and a few of them scattered in, as in a real document.
 struct ShapeFixture {
     TColorManager colors;
     QImage img = indexed(4000, 4000, 18);
     TGraphicPaint paint{&img, colors};
-    ShapeFixture()
+    explicit ShapeFixture(bool protect)
     {
-        colors.AddProtected(100);
-        colors.AddProtected(255);
+        if (protect) {
+            colors.AddProtected(100);
+            colors.AddProtected(255);
+        }
         for (int y = 0; y < 4000; y += 97)
             img.scanLine(y)[y] = 100;
         paint.SetFilled(true);
@@ -99,7 +125,7 @@ struct ShapeFixture {
 
 void BM_FilledPolygon4000x4000(benchmark::State& state)
 {
-    ShapeFixture f;
+    ShapeFixture f(state.range(0) != 0);
     const std::vector<QPoint> box = {{0, 0}, {3999, 0}, {3999, 3999}, {0, 3999}};
     uint8_t c = 1;
     for (auto _ : state) {
@@ -108,11 +134,11 @@ void BM_FilledPolygon4000x4000(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_FilledPolygon4000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilledPolygon4000x4000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FilledEllipse4000x4000(benchmark::State& state)
 {
-    ShapeFixture f;
+    ShapeFixture f(state.range(0) != 0);
     uint8_t c = 1;
     for (auto _ : state) {
         f.paint.SetPenColor(c++ % 32);
@@ -120,7 +146,7 @@ void BM_FilledEllipse4000x4000(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_FilledEllipse4000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilledEllipse4000x4000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Snapshots are written next to the benchmark (a real disk, not a RAM folder).
 QString benchFolder()
@@ -176,6 +202,92 @@ void BM_SaveUndoState5000x5000(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * ((14 + 40 + 1024 + int64_t(5016) * 5000) + (1 + 2 * int64_t(5000) * 5000)));
 }
 BENCHMARK(BM_SaveUndoState5000x5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Undo and redo on a 5000 x 5000 document, one snapshot load each, against
+// reading the same two files' bytes once into memory that is already there.
+// The counter peak_MB is the most memory an undo took above what the process
+// held before it (the pattern's raw size, canvas and both planes, is 75 MB).
+long rssKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
-BENCHMARK_MAIN();
+void BM_UndoRedo5000x5000(benchmark::State& state)
+{
+    SmallDoc d(5000, 5000);
+    TUndoManager undo(d.doc);
+    undo.SetUndoFolder(benchFolder());
+    undo.ClearHistory();
+    undo.SaveUndoState();
+    d.doc.Canvas.scanLine(10)[10] = 3;
+    undo.SaveUndoState();
+    d.doc.Canvas.scanLine(10)[10] = 4;
+    undo.Undo();   // stores the present: three snapshots, the cursor on the second
+    double peakMb = 0;
+    bool back = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Reset the peak so that it shows this step alone.
+        if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        const long before = rssKb("VmRSS:");
+        state.ResumeTiming();
+        const bool ok = back ? undo.Undo() : undo.Redo();
+        state.PauseTiming();
+        peakMb = std::max(peakMb, double(rssKb("VmHWM:") - before) / 1024.0);
+        state.ResumeTiming();
+        if (!ok)
+            state.SkipWithError("undo or redo failed");
+        back = !back;
+    }
+    state.counters["peak_MB"] = peakMb;
+    undo.ClearHistory();
+    QDir(benchFolder()).removeRecursively();
+}
+BENCHMARK(BM_UndoRedo5000x5000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSnapshotBytes5000x5000(benchmark::State& state)
+{
+    SmallDoc d(5000, 5000);
+    TUndoManager undo(d.doc);
+    undo.SetUndoFolder(benchFolder());
+    undo.ClearHistory();
+    undo.SaveUndoState();
+    const QString files[2] = {undo.BitmapFile(1), undo.PlanesFile(1)};
+    std::vector<char> buf(size_t(QFile(files[0]).size() + QFile(files[1]).size()));
+    for (auto _ : state) {
+        char* at = buf.data();
+        for (const QString& path : files) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            at += f.read(at, f.size());
+        }
+        benchmark::DoNotOptimize(buf.data());
+    }
+    undo.ClearHistory();
+    QDir(benchFolder()).removeRecursively();
+}
+BENCHMARK(BM_ReadSnapshotBytes5000x5000)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    return RunWithRatios(argc, argv, {
+        {"flood fill, open area / memset", "BM_FloodFillOpen5000x5000", "BM_Memset5000x5000", 10},
+        {"flood fill, one-cell stripes / memset", "BM_FloodFillStripes5000x5000", "BM_Memset5000x5000"},
+        {"filled polygon / memset", "BM_FilledPolygon4000x4000/0", "BM_Memset4000x4000", 10},
+        {"filled polygon, 2 protected colours / memset", "BM_FilledPolygon4000x4000/1", "BM_Memset4000x4000"},
+        {"filled ellipse / memset", "BM_FilledEllipse4000x4000/0", "BM_Memset4000x4000", 10},
+        {"filled ellipse, 2 protected colours / memset", "BM_FilledEllipse4000x4000/1", "BM_Memset4000x4000"},
+        {"snapshot, wall time back to back / writing its bytes", "BM_SaveUndoState5000x5000", "BM_WriteSnapshotBytes5000x5000", 2, true},
+        {"snapshot, interface thread CPU / 16 ms frame", "BM_SaveUndoState5000x5000", "", 1, false, 16},
+        {"undo or redo / reading the snapshot's bytes", "BM_UndoRedo5000x5000", "BM_ReadSnapshotBytes5000x5000", 2},
+    });
+}

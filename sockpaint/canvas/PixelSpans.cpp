@@ -14,9 +14,24 @@ void FillUnprotected(uint8_t* p, int len, uint8_t pen, const std::array<bool, 25
         return;
     uint8_t vals[256];
     int n = 0;
+#if defined(__SSE2__)
+    // The table is scanned once per span: 16 entries at a time, since most are off.
+    static_assert(sizeof(bool) == 1);
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 256; i += 16) {
+        unsigned bits = unsigned(~_mm_movemask_epi8(_mm_cmpeq_epi8(
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(prot.data() + i)), zero)))
+            & 0xFFFFu;
+        while (bits) {
+            vals[n++] = uint8_t(i + __builtin_ctz(bits));
+            bits &= bits - 1;
+        }
+    }
+#else
     for (int i = 0; i < 256; ++i)
         if (prot[size_t(i)])
             vals[n++] = uint8_t(i);
+#endif
     if (n == 0) {
         std::memset(p, pen, size_t(len));
         return;

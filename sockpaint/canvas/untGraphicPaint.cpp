@@ -147,7 +147,11 @@ void TGraphicPaint::fillSpan(int y, int x0, int x1)
             (*m_sink)(x, y);
         return;
     }
-    PixelSpans::FillUnprotected(m_bitmap->scanLine(y) + x0, x1 - x0 + 1, m_penColor, m_colors.ProtectedTable());
+    uint8_t* line = m_bitmap->scanLine(y) + x0;
+    if (m_colors.ProtectedCount() == 0)
+        std::memset(line, m_penColor, size_t(x1 - x0 + 1));
+    else
+        PixelSpans::FillUnprotected(line, x1 - x0 + 1, m_penColor, m_colors.ProtectedTable());
 }
 
 void TGraphicPaint::plotLineClipped(int64_t x0, int64_t y0, int64_t x1, int64_t y1)

@@ -31,6 +31,6 @@ public:
 private:
     std::array<bool, 256> m_protected{};
     std::array<bool, 256> m_transparent{};
-    uint8_t m_protectedCount = 0;
-    uint8_t m_transparentCount = 0;
+    int m_protectedCount = 0;
+    int m_transparentCount = 0;
 };

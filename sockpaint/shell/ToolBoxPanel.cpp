@@ -36,7 +36,9 @@ ToolBoxPanel::ToolBoxPanel(PaintContext& ctx, bool en, QWidget* parent) : QWidge
         b->setCheckable(true);
         b->setAutoRaise(false);
         b->setMinimumSize(64, 26);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Never narrower than icon and caption (in either language): nothing
+        // is cut to "…".
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         m_group->addButton(b, int(i));
         grid->addWidget(b, int(i) / 2, int(i) % 2);
         const ToolCommand c = info.command;

@@ -59,9 +59,14 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), m_appPath(appPath.isEmpty() ? AppPaths::appPath() : appPath), m_qtPrompts(this),
@@ -101,7 +106,19 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_view = m_box->ZoomImage();
     cl->addWidget(m_box, 1);
     m_colorBar = new ColorBar(*m_ctx, en, central);
-    cl->addWidget(m_colorBar, 0);
+    // On a narrow screen the colour bar scrolls sideways instead of making
+    // the window wider than the screen.
+    m_colorScroll = new QScrollArea(central);
+    m_colorScroll->setObjectName(QStringLiteral("ColorBarScroll"));
+    m_colorScroll->setFrameShape(QFrame::NoFrame);
+    m_colorScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_colorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_colorScroll->setWidgetResizable(true);
+    m_colorScroll->setWidget(m_colorBar);
+    m_colorScroll->installEventFilter(this);
+    m_colorBar->installEventFilter(this);
+    cl->addWidget(m_colorScroll, 0);
+    fitColorBar();
     setCentralWidget(central);
 
     auto* left = new QDockWidget(en ? QStringLiteral("Tools") : QStringLiteral("工具箱"), this);
@@ -132,8 +149,9 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_overview->setToolTip(TOverviewPane::HelpText(en));
     m_overview->setGeometry(4, 4, 200, 400);
     m_motifPanel = new MotifPanel(en, m_panel6);
-    m_motifPanel->setGeometry(4, 408, 200, 330);
     m_motifPanel->hide();
+    m_motifPanel->installEventFilter(this);
+    m_panel6->installEventFilter(this);
     m_rightDock->setWidget(m_panel6);
     addDockWidget(Qt::RightDockWidgetArea, m_rightDock);
 
@@ -263,7 +281,15 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_ctx->SetDrawingColor(m_ctx->DrawingColor());
     UpdateCaption();
     refreshRecentCombo();
-    resize(1280, 860);
+    // As large as the design asks, but never larger than the screen: on a
+    // 1024 x 768 desktop every edge stays in reach.
+    QSize size(1280, 860);
+    if (QScreen* sc = screen()) {
+        const QRect avail = sc->availableGeometry();
+        size = size.boundedTo(avail.size());
+    }
+    resize(size);
+    fitToolBars();
 
     qApp->installEventFilter(this);
     m_startupOk = true;
@@ -775,15 +801,7 @@ void TMainfrm::documentLoaded()
     m_ctx->MainColor = QColor::fromRgb(m_ctx->Palette().GetRgb(m_shell->Settings().MainColorIndex));
     m_ctx->SetDrawingColor(doc.Index1F);
     refreshColorButtons();
-    // The overview keeps the pattern's proportions, at most 200 pixels wide.
-    const int ph = std::max(50, m_panel6->height() - 8);
-    if (doc.PatternHeight > 0) {
-        const int v = int((qint64(ph) * doc.PatternWidth) / doc.PatternHeight);
-        if (v <= 200)
-            m_overview->setGeometry(4, 4, std::max(8, v - 8), ph - 8);
-        else
-            m_overview->setGeometry(4, 4, 192, std::max(8, int(qint64(192) * doc.PatternHeight / doc.PatternWidth)));
-    }
+    placeOverview();
     m_rightDock->show();
     {
         QSignalBlocker block(m_fullView);
@@ -928,6 +946,35 @@ void TMainfrm::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
+void TMainfrm::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    fitToolBars();
+}
+
+void TMainfrm::fitToolBars()
+{
+    // Captions beside the icons while the bar fits the window; the icons
+    // alone (their captions as tool tips) when it would not, so no entry
+    // hides behind the bar's overflow arrow. Without icon files the
+    // captions stay.
+    auto* bar = findChild<QToolBar*>(QStringLiteral("dxBarManager1Bar1"));
+    if (!bar)
+        return;
+    bool icons = true;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
+            icons = false;
+    if (m_wideToolBar <= 0) {
+        const Qt::ToolButtonStyle style = bar->toolButtonStyle();
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_wideToolBar = bar->sizeHint().width();
+        bar->setToolButtonStyle(style);
+    }
+    const bool wide = !icons || width() >= m_wideToolBar;
+    bar->setToolButtonStyle(wide ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+}
+
 void TMainfrm::wheelEvent(QWheelEvent* e)
 {
     // A turn over the window's other parts scrolls the pattern too.
@@ -935,8 +982,44 @@ void TMainfrm::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
+void TMainfrm::placeOverview()
+{
+    // The overview keeps the pattern's proportions, at most 200 pixels wide;
+    // it follows the panel's height as the window is resized.
+    const PatternDocument& doc = m_ctx->Document();
+    // The motif panel, when shown, takes the bottom of the panel.
+    constexpr int motifHeight = 330;
+    const bool motif = m_motifPanel && m_motifPanel->isVisibleTo(m_panel6);
+    if (m_motifPanel)
+        m_motifPanel->setGeometry(4, std::max(0, m_panel6->height() - motifHeight - 4), 200, motifHeight);
+    const int ph = std::max(50, m_panel6->height() - 8 - (motif ? motifHeight + 4 : 0));
+    if (doc.PatternHeight <= 0 || doc.PatternWidth <= 0)
+        return;
+    const int v = int((qint64(ph) * doc.PatternWidth) / doc.PatternHeight);
+    if (v <= 200)
+        m_overview->setGeometry(4, 4, std::max(8, v - 8), ph - 8);
+    else
+        m_overview->setGeometry(4, 4, 192, std::max(8, int(qint64(192) * doc.PatternHeight / doc.PatternWidth)));
+}
+
+void TMainfrm::fitColorBar()
+{
+    if (!m_colorScroll)
+        return;
+    // Room for the scroll bar only while the buttons do not fit.
+    const bool scrolls = m_colorBar->minimumSizeHint().width() > m_colorScroll->width();
+    const int bar = m_colorScroll->horizontalScrollBar()->sizeHint().height();
+    m_colorScroll->setFixedHeight(m_colorBar->height() + (scrolls ? bar : 0));
+}
+
 bool TMainfrm::eventFilter(QObject* obj, QEvent* e)
 {
+    if ((obj == m_panel6 && e->type() == QEvent::Resize)
+        || (obj == m_motifPanel && (e->type() == QEvent::Show || e->type() == QEvent::Hide)))
+        placeOverview();
+    if ((obj == m_colorScroll && e->type() == QEvent::Resize)
+        || (obj == m_colorBar && e->type() == QEvent::LayoutRequest))
+        fitColorBar();
     // A right click on the canvas while selecting opens PMSelect.
     if (e->type() == QEvent::ContextMenu && obj == m_view && m_region && m_startupOk
         && m_region->PopupAt(static_cast<QContextMenuEvent*>(e)->globalPos()))

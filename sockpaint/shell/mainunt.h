@@ -74,6 +74,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     // PaintDialogs
@@ -111,6 +112,12 @@ private:
     void setUndoActions(bool canUndo, bool canRedo);
     void zoomStep(bool in);
     void applyTranslations();
+    // The main tool bar shows captions only when they fit.
+    void fitToolBars();
+    // The colour bar's scroll area is as high as the bar (and its scroll bar
+    // while the bar does not fit).
+    void fitColorBar();
+    void placeOverview();
 
     QString m_appPath;
     ProfileFile m_translations;
@@ -136,6 +143,7 @@ private:
     MotifPanel* m_motifPanel = nullptr;
     LayerPanel* m_layerPanel = nullptr;
     ColorBar* m_colorBar = nullptr;
+    class QScrollArea* m_colorScroll = nullptr;
     std::unique_ptr<StatusPanels> m_status;
     std::array<TColorButton*, 16> m_floatButtons{};
     QActionGroup* m_gridColorGroup = nullptr;
@@ -151,4 +159,5 @@ private:
     const QKeyEvent* m_lastKey = nullptr;
     quint64 m_lastKeyTime = 0;
     QPointer<QWidget> m_lastKeyTarget;
+    int m_wideToolBar = 0;   // width of the main tool bar with captions
 };

@@ -304,3 +304,23 @@ TEST_F(SockToolChain, BadInputIsAnErrorNotACrash)
     EXPECT_FALSE(QFileInfo::exists(path("o.Ca7")));
     EXPECT_FALSE(QFileInfo::exists(path("o.Dzf")));
 }
+
+// The chain groups start no GUI application: a platform that does not exist
+// would abort one before the command ran.
+TEST_F(SockToolChain, RunsWithoutAWindowSystem)
+{
+    QByteArray cfg(137 + 52 * 79 + 24, '\0');
+    cfg.replace(137, 2, "V1");
+    writeAll(path("temp7.CFG"), cfg);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(SOCKTOOL_PATH), {QStringLiteral("valves"), path("temp7.CFG"), QStringLiteral("--english")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("names").toArray().at(0).toString(),
+              "V1");
+}

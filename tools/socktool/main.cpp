@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
 
 static int usage()
 {
@@ -26,14 +27,16 @@ static void quietStartupNotices(QtMsgType type, const QMessageLogContext&, const
     std::fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
-int main(int argc, char** argv)
+// Only the pattern commands draw pictures and text; every other group runs
+// on a plain core application, which starts several times faster.
+static bool needsGui(int argc, char** argv)
 {
-    qInstallMessageHandler(quietStartupNotices);
-    // A GUI application on the offscreen platform: picture and font code needs one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QStringList args = app.arguments();
+    return argc > 1 && std::strcmp(argv[1], "pattern") == 0;
+}
+
+static int run(const QStringList& arguments)
+{
+    QStringList args = arguments;
     args.removeFirst();
     if (args.isEmpty())
         return usage();
@@ -51,4 +54,18 @@ int main(int argc, char** argv)
     if (group == QLatin1String("valves"))
         return socktool::runValves(args);
     return usage();
+}
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(quietStartupNotices);
+    if (!needsGui(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return run(app.arguments());
+    }
+    // A GUI application on the offscreen platform: picture and font code needs one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return run(app.arguments());
 }

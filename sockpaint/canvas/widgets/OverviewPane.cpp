@@ -141,6 +141,9 @@ void TOverviewPane::paintEvent(QPaintEvent*)
     if (m_picture.isNull())
         return;
     p.drawImage(0, 0, m_picture);
+    // The pattern's edge, for light patterns on a light panel.
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect f = FocusRect();
     if (f.isEmpty())
         return;

@@ -232,6 +232,25 @@ TEST(GraphicPaint, ProtectedColoursSurviveEveryPrimitive)
     }
 }
 
+// With every colour protected (256 of them: a count that must not wrap to
+// "none") the filled shapes change nothing.
+TEST(GraphicPaint, EveryColourProtectedMeansNothingIsFilled)
+{
+    BitmapPaint p(20, 16);
+    for (int i = 0; i < 256; ++i)
+        p.colors.AddProtected(uint8_t(i));
+    EXPECT_EQ(p.colors.ProtectedCount(), 256);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x)
+            p.img.scanLine(y)[x] = uint8_t(x * 13 + y);
+    const QImage before = p.img.copy();
+    p.paint.SetFilled(true);
+    p.paint.DrawRect({0, 0, 20, 16});
+    p.paint.DrawEllipse({0, 0}, {19, 15});
+    p.paint.DrawPolygon(std::vector<QPoint>{{0, 0}, {19, 2}, {8, 15}});
+    EXPECT_EQ(p.img, before);
+}
+
 TEST(GraphicPaint, NothingIsWrittenOutsideTheBitmap)
 {
     // The bitmap lives inside a larger buffer; the guard bytes around it must stay.

@@ -33,6 +33,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +320,34 @@ TEST(MainWindow, RecentBoxNamesTheOpenFileAndRedoAnswersTheCommonKeys)
     for (const char* k : {"Ctrl+R", "Ctrl+Y", "Ctrl+Shift+Z"})
         EXPECT_TRUE(keys.contains(QKeySequence(QString::fromLatin1(k)))) << k;
     EXPECT_EQ(r.find<QAction>("acZoomFit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
+}
+
+TEST(MainWindow, FitsA1024By768ScreenWithEveryToolBarEntryShown)
+{
+    for (const char* config : {"", "[Langule]\nEnglangule=1\n[SettingParameter]\nCsshow=1\nHgshow=1\nZsshow=1\n"}) {
+        WindowRig r(QString::fromLatin1(config));
+        r.w->show();
+        r.dialogs_newPattern();
+        QApplication::processEvents();
+        // Nothing forces the window wider or taller than the screen.
+        EXPECT_LE(r.w->minimumSizeHint().width(), 1024) << config;
+        EXPECT_LE(r.w->minimumSizeHint().height(), 768) << config;
+        r.w->resize(1024, 768);
+        QApplication::processEvents();
+        EXPECT_EQ(r.w->width(), 1024) << config;
+        // The main bar's entries all fit (icons alone when captions would not).
+        auto* bar = r.find<QToolBar>("dxBarManager1Bar1");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_LE(bar->sizeHint().width(), 1024) << config;
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a))
+                EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        // The colour bar scrolls instead of being cut.
+        auto* colours = r.find<QScrollArea>("ColorBarScroll");
+        ASSERT_NE(colours, nullptr);
+        EXPECT_TRUE(colours->horizontalScrollBar()->maximum() > 0 || colours->widget()->width() <= colours->width());
+        EXPECT_GE(colours->height(), colours->widget()->height());
+    }
 }
 
 TEST(MainWindow, DoubleClickOnAFeederButtonEditsItsColour)

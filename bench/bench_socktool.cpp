@@ -1,0 +1,182 @@
+// socktool as a user meets it: whole processes, timed from start to exit.
+//
+//   bench_socktool [--runs N] [--skip-big]
+//
+// 1. Start-up: `socktool valves`, `socktool chain dump` and `socktool help`
+//    against a QCoreApplication program that exits at once (bench_bare_core),
+//    interleaved so that all see the same machine load. Target: <= 1.5x.
+// 2. A busy 5000 x 5000 pattern: `socktool pattern dump` into a file and
+//    `socktool pattern load` of that JSON, against `python3 -c json.load`
+//    of the same JSON. Target: neither slower than Python.
+#include "common/ScriptedPrompts.h"
+#include "sockpaint/document/DocumentPrompts.h"
+#include "sockpaint/document/PaletteMan.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/untColorMan.h"
+#include "common/ProfileFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+struct Run {
+    QString program;
+    QStringList args;
+    QString stdoutFile;   // empty: discarded
+};
+
+// Wall time of one whole process in milliseconds; negative when it failed.
+double timeProcess(const Run& r)
+{
+    QProcess p;
+    if (r.stdoutFile.isEmpty())
+        p.setStandardOutputFile(QProcess::nullDevice());
+    else
+        p.setStandardOutputFile(r.stdoutFile);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(r.program, r.args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Runs every entry `runs` times, interleaved; the median of each.
+bool medians(const std::vector<Run>& runsOf, int runs, std::vector<double>& out)
+{
+    std::vector<std::vector<double>> times(runsOf.size());
+    for (int i = 0; i < runs; ++i)
+        for (size_t k = 0; k < runsOf.size(); ++k) {
+            const double ms = timeProcess(runsOf[k]);
+            if (ms < 0) {
+                std::fprintf(stderr, "failed: %s %s\n", qPrintable(runsOf[k].program),
+                             qPrintable(runsOf[k].args.join(QLatin1Char(' '))));
+                return false;
+            }
+            times[k].push_back(ms);
+        }
+    out.clear();
+    for (auto& t : times)
+        out.push_back(median(t));
+    return true;
+}
+
+bool writeBusyPattern(const QString& path)
+{
+    TPaletteManager palette;
+    TColorManager colors;
+    PatternDocument doc{palette, colors};
+    ProfileFile config;
+    const int w = 5000, h = 5000;
+    doc.SetPatternSize(w, h);
+    doc.ApplyFixedColors(config);
+    doc.CreateBlankDocument();
+    QRandomGenerator rng(1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            doc.StitchPlane[size_t(y)][size_t(x)] = uint8_t(((rng.generate() & 1) ? 18 : 20) | ((x ^ y) & 0xE0));
+            doc.ShuttlePlane[size_t(y)][size_t(x)] = uint8_t(1 << (rng.generate() % 5));
+        }
+    doc.MainShuttleConfig[0] = {1, 0};
+    doc.RenderLayer();
+    doc.ShowControlColumns();
+    ScriptedPrompts scripted;
+    DocumentPrompts prompts(scripted);
+    return WritePatternFile(doc, path, prompts);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int runs = 15;
+    bool big = true;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--skip-big"))
+            big = false;
+    }
+    QTemporaryDir dir;
+    const QString tool = QStringLiteral(SOCKTOOL_PATH), bare = QStringLiteral(BARE_CORE_PATH);
+
+    // Files for the chain commands.
+    QByteArray cfg(137 + 52 * 79 + 24, '\0');
+    cfg.replace(137, 2, "V1");
+    {
+        QFile f(dir.filePath(QStringLiteral("temp7.CFG")));
+        f.open(QIODevice::WriteOnly);
+        f.write(cfg);
+        QFile j(dir.filePath(QStringLiteral("chain.json")));
+        j.open(QIODevice::WriteOnly);
+        j.write(R"({"totalNeedles":144,"steps":[{"partCode":6,"action":1,"size":10,"speed":50}]})");
+    }
+    const QString ca7 = dir.filePath(QStringLiteral("chain.Ca7"));
+    if (timeProcess({tool, {QStringLiteral("chain"), QStringLiteral("load"), dir.filePath(QStringLiteral("chain.json")), ca7}, {}}) < 0) {
+        std::fprintf(stderr, "socktool chain load failed\n");
+        return 1;
+    }
+
+    std::vector<double> m;
+    const std::vector<Run> startup = {
+        {bare, {}, {}},
+        {tool, {QStringLiteral("valves"), dir.filePath(QStringLiteral("temp7.CFG"))}, {}},
+        {tool, {QStringLiteral("chain"), QStringLiteral("dump"), ca7}, {}},
+        {tool, {QStringLiteral("help")}, {}},
+    };
+    if (!medians(startup, runs, m))
+        return 1;
+    std::printf("whole processes, median of %d interleaved runs (ms)\n", runs);
+    std::printf("  bare QCoreApplication : %8.2f\n", m[0]);
+    std::printf("  socktool valves       : %8.2f  ratio %.2f (target <= 1.5)\n", m[1], m[1] / m[0]);
+    std::printf("  socktool chain dump   : %8.2f  ratio %.2f (target <= 1.5)\n", m[2], m[2] / m[0]);
+    std::printf("  socktool help         : %8.2f  ratio %.2f\n", m[3], m[3] / m[0]);
+    std::fflush(stdout);
+    if (!big)
+        return 0;
+
+    const QString cdf = dir.filePath(QStringLiteral("big.cdf")), json = dir.filePath(QStringLiteral("big.json"));
+    if (!writeBusyPattern(cdf) || timeProcess({tool, {QStringLiteral("pattern"), QStringLiteral("dump"), cdf}, json}) < 0) {
+        std::fprintf(stderr, "could not make the 5000 x 5000 pattern\n");
+        return 1;
+    }
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        std::fprintf(stderr, "python3 not found\n");
+        return 1;
+    }
+    const int bigRuns = std::max(1, std::min(runs, 5));
+    const std::vector<Run> patterns = {
+        {python, {QStringLiteral("-c"), QStringLiteral("import json,sys; json.load(open(sys.argv[1]))"), json}, {}},
+        {tool, {QStringLiteral("pattern"), QStringLiteral("dump"), cdf}, dir.filePath(QStringLiteral("again.json"))},
+        {tool, {QStringLiteral("pattern"), QStringLiteral("load"), json, dir.filePath(QStringLiteral("out.cdf")), QStringLiteral("--yes")}, {}},
+    };
+    if (!medians(patterns, bigRuns, m))
+        return 1;
+    std::printf("5000 x 5000 pattern, JSON of %.1f MB, median of %d interleaved runs (ms)\n",
+                double(QFile(json).size()) / 1e6, bigRuns);
+    std::printf("  python3 json.load     : %8.1f\n", m[0]);
+    std::printf("  socktool pattern dump : %8.1f  ratio %.2f (target <= 1)\n", m[1], m[1] / m[0]);
+    std::printf("  socktool pattern load : %8.1f  ratio %.2f (target <= 1)\n", m[2], m[2] / m[0]);
+    return 0;
+}
