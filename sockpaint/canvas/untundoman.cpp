@@ -246,6 +246,7 @@ void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)
 QString TUndoManager::SetUndoFolder(const QString& base)
 {
     ReleaseUndoFolder();
+    m_headers = {};
     const QString root = AppPaths::join(base, QStringLiteral("Undo"));
     if (!QDir().mkpath(root) || !QFileInfo(root).isWritable()) {
         fail(PaintMsg::CannotCreateTemp, QString(), true);
@@ -293,6 +294,14 @@ bool TUndoManager::writePieces(const QString& path, const std::vector<WritePiece
 
 bool TUndoManager::writeSnapshot(int n)
 {
+    HeaderState& hs = m_headers[size_t(n)];
+    for (size_t i = 0; i < m_doc.RoundsTable.size(); ++i) {
+        hs.rounds[3 * i] = m_doc.RoundsTable[i].Begin;
+        hs.rounds[3 * i + 1] = m_doc.RoundsTable[i].End;
+        hs.rounds[3 * i + 2] = m_doc.RoundsTable[i].Times;
+    }
+    hs.speeds = m_doc.ControlAreaSizes;
+    hs.valid = true;
     const QImage& img = *m_bitmap;
     // The bitmap: header and palette, then the scan lines (4-byte aligned like BMP rows).
     const QByteArray header = bmpHeader(img);
@@ -365,6 +374,7 @@ bool TUndoManager::SaveUndoState()
             QFile::rename(BitmapFile(n), BitmapFile(n - 1));
             QFile::rename(PlanesFile(n), PlanesFile(n - 1));
             m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
+            m_headers[size_t(n - 1)] = m_headers[size_t(n)];
         }
         m_stamps[MaxSnapshots] = SlotStamp{};
         if (!writeSnapshot(MaxSnapshots)) {
@@ -492,6 +502,13 @@ bool TUndoManager::loadSnapshot(int n)
     }
     if (planes.size() == planeBytes + kSettingsSize)
         decodeSettings(m_doc, planes.constData() + planeBytes);
+    if (const HeaderState& hs = m_headers[size_t(n)]; hs.valid) {
+        std::array<RoundEntry, 10> rounds{};
+        for (size_t i = 0; i < rounds.size(); ++i)
+            rounds[i] = {hs.rounds[3 * i], hs.rounds[3 * i + 1], hs.rounds[3 * i + 2]};
+        m_doc.SetRoundsTable(rounds);
+        m_doc.SetControlAreaSizes(hs.speeds[0], hs.speeds[1]);
+    }
     const QList<QRgb> table = img.colorTable();
     *m_bitmap = img;
     m_doc.Palette.SetAllRgb(table);
