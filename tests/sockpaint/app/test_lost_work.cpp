@@ -127,6 +127,26 @@ TEST(PendingShape, EscapeStillCancels)
     EXPECT_FALSE(rig.ctx->Undo().CanUndo());
 }
 
+TEST(PendingShape, UndoTakesBackThePendingShapeAloneAndRedoBringsItBack)
+{
+    ShellRig rig;
+    rig.newPattern(40, 20);
+    rig.ctx->SetDrawingColor(0);
+    ASSERT_TRUE(RunToolCommand(*rig.ctx, ToolCommand::TBDot));
+    CanvasMouseDown(*rig.ctx, TMouseButton::Left, ssLeft, QPoint(30, 15));
+    CanvasMouseUp(*rig.ctx, TMouseButton::Left, 0, QPoint(30, 15));
+    ASSERT_EQ(rig.doc().Canvas.pixelIndex(30, 15), 0);
+    drawPendingRectangle(rig);
+    UndoCommand(*rig.ctx);
+    EXPECT_EQ(rig.doc().Canvas.pixelIndex(9, 3), rig.doc().Index1F);
+    EXPECT_EQ(rig.doc().Canvas.pixelIndex(30, 15), 0) << "the dot drawn before the shape stays";
+    RedoCommand(*rig.ctx);
+    EXPECT_TRUE(rectangleDrawn(rig.doc()));
+    UndoCommand(*rig.ctx);
+    UndoCommand(*rig.ctx);
+    EXPECT_EQ(rig.doc().Canvas.pixelIndex(30, 15), rig.doc().Index1F);
+}
+
 TEST(PendingShape, APolygonAndACurveAreKeptToo)
 {
     ShellRig rig;
