@@ -103,6 +103,44 @@ void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix,
     }
 }
 
+// Blend codes (32), main-shuttle configuration (14) and parameters (2), heel parameters (8).
+constexpr int kSettingsSize = 32 + 14 + 2 + 8;
+
+QByteArray encodeSettings(const PatternDocument& doc)
+{
+    QByteArray out;
+    out.reserve(kSettingsSize);
+    for (const auto& code : doc.BlendColorCodes)
+        for (uint8_t b : code)
+            out.append(char(b));
+    for (const MainShuttleEntry& e : doc.MainShuttleConfig) {
+        out.append(char(e.Mask));
+        out.append(char(e.R9));
+    }
+    for (uint8_t b : doc.MainShuttleParams)
+        out.append(char(b));
+    for (uint8_t b : doc.HeelParams)
+        out.append(char(b));
+    return out;
+}
+
+void decodeSettings(PatternDocument& doc, const char* p)
+{
+    auto next = [&p] { return uint8_t(*p++); };
+    for (auto& code : doc.BlendColorCodes)
+        for (uint8_t& b : code)
+            b = next();
+    for (MainShuttleEntry& e : doc.MainShuttleConfig) {
+        e.Mask = next();
+        e.R9 = next();
+    }
+    for (uint8_t& b : doc.MainShuttleParams)
+        b = next();
+    for (uint8_t& b : doc.HeelParams)
+        b = next();
+    doc.BuildBlendAndShuttleNames();
+}
+
 QByteArray bmpHeader(const QImage& img)
 {
     const int w = img.width(), h = img.height();
@@ -231,8 +269,10 @@ void TUndoManager::settle()
     if (!r || r->ok)
         return;
     // The snapshot never reached the disk: the history ends before it.
-    if (r->slot >= 1 && r->slot <= MaxSnapshots)
+    if (r->slot >= 1 && r->slot <= MaxSnapshots) {
         m_stamps[size_t(r->slot)] = SlotStamp{};
+        m_headers[size_t(r->slot)] = HeaderState{};
+    }
     if (r->slot <= m_top) {
         m_top = r->slot - 1;
         m_cursor = std::min(m_cursor, m_top);
@@ -255,6 +295,7 @@ void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)
 QString TUndoManager::SetUndoFolder(const QString& base)
 {
     ReleaseUndoFolder();
+    m_headers = {};
     const QString root = AppPaths::join(base, QStringLiteral("Undo"));
     if (!QDir().mkpath(root) || !QFileInfo(root).isWritable()) {
         fail(PaintMsg::CannotCreateTemp, QString(), true);
@@ -299,6 +340,14 @@ void TUndoManager::ClearHistory()
 
 bool TUndoManager::writeSnapshot(int n)
 {
+    HeaderState& hs = m_headers[size_t(n)];
+    for (size_t i = 0; i < m_doc.RoundsTable.size(); ++i) {
+        hs.rounds[3 * i] = m_doc.RoundsTable[i].Begin;
+        hs.rounds[3 * i + 1] = m_doc.RoundsTable[i].End;
+        hs.rounds[3 * i + 2] = m_doc.RoundsTable[i].Times;
+    }
+    hs.speeds = m_doc.ControlAreaSizes;
+    hs.valid = true;
     // The snapshot is copied into the writer's buffer here, on the interface
     // thread, and written to disk in the background.
     const QImage& img = *m_bitmap;
@@ -306,7 +355,9 @@ bool TUndoManager::writeSnapshot(int n)
     const qint64 stride = (qint64(img.width()) + 3) & ~qint64(3);
     const qint64 bitmapBytes = header.size() + stride * img.height();
     const int W = std::max(m_doc.PatternWidth, 0), H = std::max(m_doc.PatternHeight, 0);
-    const qint64 planesBytes = 1 + 2 * qint64(W) * H;
+    // The knitting settings that the layer dialogs change travel with the planes.
+    const QByteArray settings = encodeSettings(m_doc);
+    const qint64 planesBytes = 1 + 2 * qint64(W) * H + settings.size();
     std::optional<SnapshotWriter::Result> previous;
     char* out = m_writer.Begin(bitmapBytes, planesBytes, &previous);
     if (previous)
@@ -359,6 +410,7 @@ bool TUndoManager::writeSnapshot(int n)
     copyPlaneRows(split, H);
     if (helper.valid())
         helper.get();
+    std::memcpy(planesOut + 1 + 2 * qint64(W) * H, settings.constData(), size_t(settings.size()));
     m_stamps[size_t(n)] = SlotStamp{bitmapBytes, planesBytes};
     m_writer.Start(n, bitmapPath(n), planesPath(n));
     return true;
@@ -381,6 +433,7 @@ bool TUndoManager::SaveUndoState()
             QFile::rename(bitmapPath(n), bitmapPath(n - 1));
             QFile::rename(planesPath(n), planesPath(n - 1));
             m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
+            m_headers[size_t(n - 1)] = m_headers[size_t(n)];
         }
         m_stamps[MaxSnapshots] = SlotStamp{};
         if (!writeSnapshot(MaxSnapshots)) {
@@ -529,9 +582,11 @@ bool TUndoManager::loadSnapshot(int n)
         return damaged(bmpPath);
     const int W = L.width - 16, H = L.height;
     QFile pf(hlyPath);
-    if (!pf.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || pf.size() != 1 + 2 * qint64(W) * H
-        || pf.size() != stamp.planesBytes)
+    const qint64 planeBytes = 1 + 2 * qint64(W) * H;
+    if (!pf.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || (pf.size() != planeBytes && pf.size() != planeBytes + kSettingsSize) || pf.size() != stamp.planesBytes)
         return damaged(hlyPath);
+    const bool withSettings = pf.size() == planeBytes + kSettingsSize;
     char layer = 0;
     if (!readExactly(pf, &layer, 1) || uint8_t(layer) > LayerMainShuttle)
         return damaged(hlyPath);
@@ -584,6 +639,19 @@ bool TUndoManager::loadSnapshot(int n)
             std::memcpy(m_doc.StitchPlane[size_t(y)].data(), p, size_t(W));
             std::memcpy(m_doc.ShuttlePlane[size_t(y)].data(), p + W, size_t(W));
         }
+    }
+    if (withSettings) {
+        char settings[kSettingsSize];
+        if (!readExactly(pf, settings, kSettingsSize))
+            return damaged(hlyPath);
+        decodeSettings(m_doc, settings);
+    }
+    if (const HeaderState& hs = m_headers[size_t(n)]; hs.valid) {
+        std::array<RoundEntry, 10> rounds{};
+        for (size_t i = 0; i < rounds.size(); ++i)
+            rounds[i] = {hs.rounds[3 * i], hs.rounds[3 * i + 1], hs.rounds[3 * i + 2]};
+        m_doc.SetRoundsTable(rounds);
+        m_doc.SetControlAreaSizes(hs.speeds[0], hs.speeds[1]);
     }
     img.setColorTable(L.table);
     m_doc.Palette.SetAllRgb(L.table);
