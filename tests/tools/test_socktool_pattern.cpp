@@ -360,6 +360,7 @@ TEST_F(SocktoolPattern, MainShuttleStrokesWithoutConfigurationAreReportedBeforeT
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.json().value("mainShuttleDropped").toInt(), 1);
     EXPECT_EQ(socktool({"check", path("blank.cdf")}).json().value("mainShuttleDropped").toInt(), 0);
+}
 
 TEST_F(SocktoolPattern, BombsAndEndlessInputAreRefusedWithinAMemoryLimit)
 {
