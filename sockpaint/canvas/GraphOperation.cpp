@@ -827,11 +827,26 @@ void TGraphOperation::CoverRunsWithMotifEdges(const TCellRect& r, uint8_t marker
 {
     const int L = m_marginLeft, R = m_marginRight;
     const bool haveMotif = m_motif && !m_motif->IsEmpty();
+    // Each motif row laid out once across the rectangle: a run is then one
+    // copy, which keeps a cover of a large area close to the speed of memset.
+    std::vector<std::vector<uint8_t>> rows;
+    const int x0 = std::max(r.Left, 0);
+    if (haveMotif && m_target && r.Right >= x0) {
+        const int span = std::min(r.Right, m_target->width() - 1) - x0 + 1;
+        if (span > 0) {
+            rows.resize(size_t(m_motif->Height));
+            for (int oy = 0; oy < m_motif->Height; ++oy) {
+                std::vector<uint8_t>& row = rows[size_t(oy)];
+                row.resize(size_t(span));
+                for (int i = 0; i < span; ++i)
+                    row[size_t(i)] = m_motif->Bit((x0 + i - r.Left) % m_motif->Width, oy) ? m_drawIndex : restore;
+            }
+        }
+    }
     coverRuns(r, marker, [&](uint8_t* line, int s, int e, int y) {
-        if (haveMotif && e - s >= L + R) {
-            const int oy = (y - r.Top) % m_motif->Height;
-            for (int x = s + L; x <= e - R; ++x)
-                line[x] = m_motif->Bit((x - r.Left) % m_motif->Width, oy) ? m_drawIndex : restore;
+        if (!rows.empty() && e - s >= L + R) {
+            const uint8_t* pattern = rows[size_t((y - r.Top) % m_motif->Height)].data();
+            std::memcpy(line + s + L, pattern + (s + L - x0), size_t(e - R - (s + L) + 1));
             restoreMargins(line, s, e, L, R, marker, restore);
         } else {
             // Without a motif nothing may stay marked.

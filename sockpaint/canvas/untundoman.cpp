@@ -246,6 +246,7 @@ void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)
 QString TUndoManager::SetUndoFolder(const QString& base)
 {
     ReleaseUndoFolder();
+    m_headers = {};
     const QString root = AppPaths::join(base, QStringLiteral("Undo"));
     if (!QDir().mkpath(root) || !QFileInfo(root).isWritable()) {
         fail(PaintMsg::CannotCreateTemp, QString(), true);
@@ -293,6 +294,14 @@ bool TUndoManager::writePieces(const QString& path, const std::vector<WritePiece
 
 bool TUndoManager::writeSnapshot(int n)
 {
+    HeaderState& hs = m_headers[size_t(n)];
+    for (size_t i = 0; i < m_doc.RoundsTable.size(); ++i) {
+        hs.rounds[3 * i] = m_doc.RoundsTable[i].Begin;
+        hs.rounds[3 * i + 1] = m_doc.RoundsTable[i].End;
+        hs.rounds[3 * i + 2] = m_doc.RoundsTable[i].Times;
+    }
+    hs.speeds = m_doc.ControlAreaSizes;
+    hs.valid = true;
     const QImage& img = *m_bitmap;
     // The bitmap: header and palette, then the scan lines (4-byte aligned like BMP rows).
     const QByteArray header = bmpHeader(img);
@@ -345,7 +354,7 @@ bool TUndoManager::writeSnapshot(int n)
         return false;
     }
     m_stamps[size_t(n)] = SlotStamp{header.size() + stride * img.height(),
-                                    1 + 2 * qint64(std::max(W, 0)) * std::max(H, 0) + kSettingsSize};
+                                    1 + 2 * qint64(std::max(W, 0)) * std::max(H, 0) + settings.size()};
     return true;
 }
 
@@ -365,6 +374,7 @@ bool TUndoManager::SaveUndoState()
             QFile::rename(BitmapFile(n), BitmapFile(n - 1));
             QFile::rename(PlanesFile(n), PlanesFile(n - 1));
             m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
+            m_headers[size_t(n - 1)] = m_headers[size_t(n)];
         }
         m_stamps[MaxSnapshots] = SlotStamp{};
         if (!writeSnapshot(MaxSnapshots)) {
@@ -467,7 +477,8 @@ bool TUndoManager::loadSnapshot(int n)
     const int W = img.width() - 16, H = img.height();
     QFile pf(planesPath);
     const qint64 planeBytes = 1 + 2 * qint64(W) * H;
-    if (!pf.open(QIODevice::ReadOnly) || pf.size() != planeBytes + kSettingsSize || pf.size() != stamp.planesBytes)
+    if (!pf.open(QIODevice::ReadOnly) || (pf.size() != planeBytes && pf.size() != planeBytes + kSettingsSize)
+        || pf.size() != stamp.planesBytes)
         return damaged(planesPath);
     const QByteArray planes = pf.readAll();
     pf.close();
@@ -489,7 +500,15 @@ bool TUndoManager::loadSnapshot(int n)
         std::memcpy(m_doc.ShuttlePlane[size_t(y)].data(), p + W, size_t(W));
         p += 2 * W;
     }
-    decodeSettings(m_doc, planes.constData() + planeBytes);
+    if (planes.size() == planeBytes + kSettingsSize)
+        decodeSettings(m_doc, planes.constData() + planeBytes);
+    if (const HeaderState& hs = m_headers[size_t(n)]; hs.valid) {
+        std::array<RoundEntry, 10> rounds{};
+        for (size_t i = 0; i < rounds.size(); ++i)
+            rounds[i] = {hs.rounds[3 * i], hs.rounds[3 * i + 1], hs.rounds[3 * i + 2]};
+        m_doc.SetRoundsTable(rounds);
+        m_doc.SetControlAreaSizes(hs.speeds[0], hs.speeds[1]);
+    }
     const QList<QRgb> table = img.colorTable();
     *m_bitmap = img;
     m_doc.Palette.SetAllRgb(table);

@@ -102,6 +102,14 @@ private:
     bool m_enabled = false;
     bool m_canUndo = false;
     bool m_canRedo = false;
+    // The machine data a dialog changes (rounds, control-area speeds) is
+    // small: each snapshot keeps it in memory beside its files.
+    struct HeaderState {
+        std::array<int, 30> rounds{};
+        std::array<int, 2> speeds{50, 50};
+        bool valid = false;
+    };
+    std::array<HeaderState, MaxSnapshots + 1> m_headers{};
     int m_top = 0;
     int m_cursor = 0;
     QString m_lastError;

@@ -90,6 +90,12 @@ const Entry kTexts[] = {
     {PaintMsg::NoUsedColors, "The pattern holds no colour to configure.", "花型中没有可配置的颜色！"},
     {PaintMsg::TooManyColors, "%1 colours found; only the 24 lowest are offered, the others stay as they are.",
                               "共有%1种颜色，只列出前24种，其余颜色保持不变。"},
+    {PaintMsg::CopyPatternFirst, "Please copy a pattern first", "请先复制花样"},
+    {PaintMsg::MotifExistsOverwrite, "Pattern file already exists,do you want to overwrite them?",
+                                     "该花样文件已存在,确定要覆盖它?"},
+    {PaintMsg::MotifDeleteQuestion, "Sure to delete this file", "确定要删除该花样？"},
+    {PaintMsg::MotifFileDamaged, "The pattern file %1 is damaged and was skipped.", "花样文件 %1 已损坏，已跳过。"},
+    {PaintMsg::MotifDeleteFailed, "The pattern file %1 could not be deleted.", "无法删除花样文件 %1。"},
     {PaintMsg::RecentFileGone, "The file %1 no longer exists; it has been removed from the list.",
                                "文件 %1 已不存在，已从列表中删除。"},
 };

@@ -68,6 +68,11 @@ enum class PaintMsg {
     MainShuttleDropped,        // %1 stitches of main-shuttle strokes lost on a save without main shuttle
     NoUsedColors,              // the colour configuration found no colour to map
     TooManyColors,             // %1 colours found, only the 24 lowest offered
+    CopyPatternFirst,          // a cover from the grabbed pattern before anything was grabbed
+    MotifExistsOverwrite,      // saving a motif under a name that exists: Yes/No
+    MotifDeleteQuestion,       // deleting a library motif: Yes/No
+    MotifFileDamaged,          // %1 motif file that is missing, short or too large
+    MotifDeleteFailed,         // %1 motif file that could not be removed
     RecentFileGone,            // %1 a recent-list entry whose file no longer exists
 };
 

@@ -155,6 +155,9 @@ public:
     void SetLayerVisibility(bool plating, bool elastic, bool overlap, bool terry);
     void SetShuttlePlanePresent(bool present) { ShuttlePlanePresent = present; }
     void SetLegalityPassed(bool passed) { LegalityPassed = passed; }
+    // The speeds that go with the Slow and Slow1 control signals.
+    void SetControlAreaSizes(int slow, int slow1) { ControlAreaSizes = {slow, slow1}; }
+    void SetRoundsTable(const std::array<RoundEntry, 10>& table) { RoundsTable = table; }
     // A shuttle plane of the pattern's size, made with stitch bytes `fill` when
     // it is missing or of another size (editing the heel or main-shuttle layer).
     void EnsureShuttlePlane(int fill);

@@ -5,6 +5,8 @@
 #include "ColorBar.h"
 #include "LayerPanel.h"
 #include "RegionActions.h"
+#include "KnittingActions.h"
+#include "MotifPanel.h"
 #include "SelectOptionsPanel.h"
 #include "ShellDocumentPrompts.h"
 #include "StatusPanels.h"
@@ -152,6 +154,9 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_overview->SetScrollBox(m_box);
     m_overview->setToolTip(TOverviewPane::HelpText(en));
     m_overview->setGeometry(4, 4, 200, 400);
+    m_motifPanel = new MotifPanel(en, m_panel6);
+    m_motifPanel->hide();
+    m_motifPanel->installEventFilter(this);
     m_panel6->installEventFilter(this);
     m_rightDock->setWidget(m_panel6);
     addDockWidget(Qt::RightDockWidgetArea, m_rightDock);
@@ -162,6 +167,11 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
         m_region->AddToEditMenu(edit);
     addToolBarBreak();
     addToolBar(m_region->MakeToolBar());
+    m_knitting = new KnittingActions(*this, *m_ctx, *m_ask, en);
+    if (auto* tools = findChild<QMenu*>(QStringLiteral("dxBarSubItem4")))
+        m_knitting->AddToMenu(tools);
+    addToolBar(m_knitting->MakeToolBar());
+    m_knitting->SetMotifPanel(m_motifPanel);
     buildColorDock();
     m_colorDock->hide();
     buildColorMenu();
@@ -171,6 +181,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     loadCursors();
     if (!m_shell->CreateFolders())
         return;
+    m_knitting->SetLibraryFolder(AppPaths::join(m_shell->Folders().WeavePath, QStringLiteral("Pattern")));
 
     m_view->SetContext(m_ctx.get());
     m_box->BindZoomCombo(m_zoomCombo);
@@ -212,6 +223,12 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     // Panel signals.
     connect(m_region, &RegionActions::changed, this, [this] {
         m_colorBar->RefreshMarks();
+        m_view->update();
+    });
+    connect(m_knitting, &KnittingActions::statusText, this, &TMainfrm::setStatus);
+    connect(m_knitting, &KnittingActions::changed, this, [this] {
+        updateSelectDependentControls();
+        m_view->SetNeedRender(true);
         m_view->update();
     });
     connect(m_selectOptions, &SelectOptionsPanel::transparentChanged, this, [this] { m_colorBar->RefreshMarks(); });
@@ -882,13 +899,16 @@ void TMainfrm::showToolStatus(int command)
 {
     // The help panel describes the tool now current (its name when it has
     // no instructions); the size panel belongs to the next shape.
+    setStatus(1, QString());
+    // The pattern tool's commands (-1) are not in the tool table: they set their own texts.
+    if (command < 0)
+        return;
     const ToolCommand c = ToolCommand(command);
     QString help = ToolHelpText(c, m_shell->English());
     if (help.isEmpty())
         if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(ToolDescriptorOf(c).objectName)))
             help = b->text();
     setStatus(4, help);
-    setStatus(1, QString());
 }
 
 void TMainfrm::selectHandTool()
@@ -1167,7 +1187,12 @@ void TMainfrm::placeOverview()
     // The overview keeps the pattern's proportions, at most 200 pixels wide;
     // it follows the panel's height as the window is resized.
     const PatternDocument& doc = m_ctx->Document();
-    const int ph = std::max(50, m_panel6->height() - 8);
+    // The motif panel, when shown, takes the bottom of the panel.
+    constexpr int motifHeight = 330;
+    const bool motif = m_motifPanel && m_motifPanel->isVisibleTo(m_panel6);
+    if (m_motifPanel)
+        m_motifPanel->setGeometry(4, std::max(0, m_panel6->height() - motifHeight - 4), 200, motifHeight);
+    const int ph = std::max(50, m_panel6->height() - 8 - (motif ? motifHeight + 4 : 0));
     if (doc.PatternHeight <= 0 || doc.PatternWidth <= 0)
         return;
     const int v = int((qint64(ph) * doc.PatternWidth) / doc.PatternHeight);
@@ -1189,7 +1214,8 @@ void TMainfrm::fitColorBar()
 
 bool TMainfrm::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == m_panel6 && e->type() == QEvent::Resize)
+    if ((obj == m_panel6 && e->type() == QEvent::Resize)
+        || (obj == m_motifPanel && (e->type() == QEvent::Show || e->type() == QEvent::Hide)))
         placeOverview();
     if ((obj == m_colorScroll && e->type() == QEvent::Resize)
         || (obj == m_colorBar && e->type() == QEvent::LayoutRequest))

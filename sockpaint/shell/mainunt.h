@@ -18,6 +18,8 @@
 class PaintContext;
 class ColorBar;
 class RegionActions;
+class KnittingActions;
+class MotifPanel;
 class SelectOptionsPanel;
 class TColorButton;
 class LayerPanel;
@@ -55,6 +57,8 @@ public:
     TZoomImage* ZoomImage() const { return m_view; }
     TZoomScrollBox* ScrollBox() const { return m_box; }
     TColorButton* ColorButton(int j) const;
+    // The knitting-data commands (control areas, rounds, pattern library).
+    KnittingActions* Knitting() const { return m_knitting; }
 
     // Opens a pattern given on the command line.
     bool OpenFromCommandLine(const QString& path);
@@ -151,6 +155,8 @@ private:
     ToolBoxPanel* m_toolBox = nullptr;
     SelectOptionsPanel* m_selectOptions = nullptr;
     RegionActions* m_region = nullptr;
+    KnittingActions* m_knitting = nullptr;
+    MotifPanel* m_motifPanel = nullptr;
     LayerPanel* m_layerPanel = nullptr;
     ColorBar* m_colorBar = nullptr;
     class QScrollArea* m_colorScroll = nullptr;

@@ -3,6 +3,7 @@
 #include "DrawTools.h"
 #include "PaintContext.h"
 #include "SelectTool.h"
+#include "WeaveTool.h"
 #include "sockpaint/canvas/GraphOperation.h"
 #include "sockpaint/canvas/untGraphicPaint.h"
 
@@ -150,7 +151,9 @@ std::unique_ptr<PaintContext> MakePaintContext(Prompts* prompts, const QString& 
 void RegisterPaintTools(TToolManager& tools, PaintContext& ctx)
 {
     for (int id = 1; id <= ToolIdCount; ++id) {
-        ToolFactory make = nullptr;
+        // The pattern tool has no button of the tool box: its commands live
+        // in the menus and the motif panel.
+        ToolFactory make = id == ToolWeave ? MakeTool<TWeaveTool> : nullptr;
         for (const ToolDescriptor& d : ToolDescriptors())
             if (d.toolId == id && d.make) {
                 make = d.make;

@@ -16,6 +16,10 @@
 #include "sockpaint/knitting/widgets/untColorsSetting.h"
 #include "sockpaint/knitting/widgets/untLayerDialogs.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
+#include "sockpaint/knitting/widgets/KzqyUt.h"
+#include "sockpaint/knitting/widgets/XhszUt.h"
+#include "sockpaint/knitting/widgets/untQssz.h"
+#include "sockpaint/knitting/widgets/untWeaveMan.h"
 #include "sockpaint/shell/untAbout.h"
 #include "sockpaint/shell/untParaSet.h"
 #include "sockpaint/shell/untSetWH.h"
@@ -287,6 +291,15 @@ std::vector<std::pair<QString, DialogMaker>> editorDialogs(Prompts& prompts, con
              return d;
          }},
         {QStringLiteral("FontSet"), [&prompts](bool en) { return std::make_unique<TFontSet>(en, prompts); }},
+        {QStringLiteral("frmkzqy"), [](bool en) { return std::make_unique<Tfrmkzqy>(en); }},
+        {QStringLiteral("frmQssz"), [](bool en) { return std::make_unique<TfrmQssz>(en); }},
+        {QStringLiteral("frmXhsz"), [](bool en) { return std::make_unique<TfrmXhsz>(en); }},
+        {QStringLiteral("WeaveManager"),
+         [&prompts](bool en) {
+             auto d = std::make_unique<TWeaveManager>(en, prompts);
+             d->Activate(TWeaveManager::SaveMode, QString());
+             return d;
+         }},
         {QStringLiteral("AboutBox"),
          [&translations](bool en) { return std::make_unique<TAboutBox>(en, &translations); }},
     };

@@ -2,6 +2,7 @@
 #include "ToolTestFixture.h"
 
 #include "sockpaint/canvas/tools/SelectTool.h"
+#include "sockpaint/canvas/tools/WeaveTool.h"
 
 #include <set>
 #include <stdexcept>
@@ -160,7 +161,9 @@ TEST_F(ToolTest, TheTableIsTheOnlySourceOfButtonsAndTools)
         EXPECT_EQ(registered.ToolId, d.toolId);
     }
     // Ids no entry makes hold the empty tool.
-    for (int id : {ToolCurve, ToolBSpline, ToolText, ToolWeave, ToolNone})
+    for (int id : {ToolCurve, ToolBSpline, ToolText, ToolNone})
         EXPECT_EQ(typeid(ctx->Tools().FindTool(id)), typeid(TNoneTool)) << id;
     EXPECT_EQ(typeid(ctx->Tools().FindTool(ToolSelect)), typeid(TSelectTool));
+    // The pattern tool has no tool-box button but is registered all the same.
+    EXPECT_EQ(typeid(ctx->Tools().FindTool(ToolWeave)), typeid(TWeaveTool));
 }

@@ -1,0 +1,78 @@
+#include "untQssz.h"
+
+#include "XhszUt.h"
+#include "common/widgets/Cell.h"
+#include "sockpaint/knitting/KnittingData.h"
+
+#include <QDialogButtonBox>
+#include <algorithm>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmQssz::TfrmQssz(bool english, QWidget* parent) : QDialog(parent), m_english(english)
+{
+    setObjectName(QStringLiteral("frmQssz"));
+    setWindowTitle(english ? QStringLiteral("Rounds Options") : QStringLiteral("圈数设置"));
+    auto* lay = new QVBoxLayout(this);
+    m_cell = new TCell(this);
+    m_cell->setObjectName(QStringLiteral("Cell2"));
+    m_cell->SetColumnCount(4);
+    m_cell->SetRowCount(RoundsRows + 1);
+    m_cell->SetColumnWidth(0, 100);
+    for (int c = 1; c <= 3; ++c)
+        m_cell->SetColumnWidth(c, 150);
+    const char* const zh[3] = {"开始", "结束", "次数"};
+    const char* const en[3] = {"Begin", "End", "Times"};
+    for (int c = 1; c <= 3; ++c)
+        m_cell->PutText(c, 0, 0, QString::fromUtf8(english ? en[c - 1] : zh[c - 1]));
+    m_cell->SetDisplay(true, true, true);
+    m_cell->SetEditable(false);
+    m_cell->setMinimumSize(100 + 3 * 150 + 30, 330);
+    connect(m_cell, &TCell::OnMouseDClick, this, [this](int, int row) { EditRow(row); });
+    lay->addWidget(m_cell);
+
+    auto* box = new QDialogButtonBox(this);
+    auto* ok = box->addButton(english ? QStringLiteral("OK") : QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnok"));
+    ok->setDefault(true);
+    auto* cancel = box->addButton(english ? QStringLiteral("Cancel") : QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btncancel"));
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    lay->addWidget(box);
+}
+
+void TfrmQssz::ShowTable(const std::array<RoundEntry, 10>& table)
+{
+    for (int i = 1; i <= RoundsRows; ++i) {
+        const std::array<int, 3> v = RoundShown(table[size_t(i - 1)]);
+        for (int c = 1; c <= 3; ++c)
+            m_cell->PutNumber(c, i, 0, v[size_t(c - 1)]);
+    }
+}
+
+std::array<RoundEntry, 10> TfrmQssz::Table() const
+{
+    std::array<RoundEntry, 10> t{};
+    for (int i = 1; i <= RoundsRows; ++i)
+        t[size_t(i - 1)] = RoundFromShown(m_cell->NumberAt(1, i), m_cell->NumberAt(2, i), m_cell->NumberAt(3, i));
+    return t;
+}
+
+bool TfrmQssz::EditRow(int row)
+{
+    if (row < 1 || row > RoundsRows)
+        return false;
+    TfrmXhsz dlg(m_english, this);
+    const int cursor = m_cell->CursorRow() >= 1 && m_cell->CursorRow() <= RoundsRows ? m_cell->CursorRow() : row;
+    auto clampValue = [](double v) { return int(std::clamp(v, 0.0, double(RoundValueMax))); };
+    dlg.SetValues(clampValue(m_cell->NumberAt(1, cursor)), clampValue(m_cell->NumberAt(2, cursor)),
+                  clampValue(m_cell->NumberAt(3, cursor)));
+    const int result = ExecRoundDialog ? ExecRoundDialog(dlg) : dlg.exec();
+    if (result != QDialog::Accepted)
+        return false;
+    const std::array<int, 3> v = dlg.Values();
+    for (int c = 1; c <= 3; ++c)
+        m_cell->PutNumber(c, row, 0, v[size_t(c - 1)]);
+    return true;
+}

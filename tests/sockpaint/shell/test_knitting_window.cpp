@@ -1,0 +1,276 @@
+// The knitting-data commands through the window: the control-area and rounds
+// dialogs answered as a user would, and what they leave in the document.
+#include "common/AppPaths.h"
+#include "common/ScriptedPrompts.h"
+#include "common/widgets/Cell.h"
+#include "sockpaint/canvas/tools/PaintContext.h"
+#include "sockpaint/canvas/tools/ToolCommands.h"
+#include "sockpaint/canvas/tools/WeaveTool.h"
+#include "sockpaint/canvas/untundoman.h"
+#include "sockpaint/canvas/tools/WeaveCommands.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/knitting/widgets/KzqyUt.h"
+#include "sockpaint/knitting/widgets/XhszUt.h"
+#include "sockpaint/knitting/widgets/untQssz.h"
+#include "sockpaint/knitting/widgets/untWeaveMan.h"
+#include "sockpaint/knitting/widgets/WeaveImage.h"
+#include "sockpaint/knitting/MotifLibrary.h"
+#include "sockpaint/shell/MotifPanel.h"
+#include "sockpaint/shell/KnittingActions.h"
+#include "sockpaint/shell/mainunt.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+void EnsureApplication();
+
+namespace {
+
+struct KnitRig {
+    KnitRig()
+    {
+        EnsureApplication();
+        AppPaths::setAppPathOverride(dir.path());
+        w = std::make_unique<TMainfrm>(dir.path(), &prompts);
+    }
+    ~KnitRig()
+    {
+        w.reset();
+        AppPaths::setAppPathOverride(QString());
+    }
+    void newPattern(int width = 20, int height = 30)
+    {
+        PatternDocument& d = w->Shell().Document();
+        d.PatternWidth = width;
+        d.PatternHeight = height;
+        d.CreateBlankDocument();
+        w->Shell().Context().BindCanvas();
+        w->Shell().SelectColourLayer();
+    }
+    PatternDocument& doc() { return w->Shell().Document(); }
+    template <class T> T* find(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainfrm> w;
+};
+
+TEST(KnittingWindow, ControlAreaDialogThenDragSetsSignalsAndSpeed)
+{
+    KnitRig r;
+    // Without a pattern the command does nothing at all.
+    int shown = 0;
+    r.w->Knitting()->ExecDialog = [&](QDialog&) { return ++shown, int(QDialog::Rejected); };
+    r.find<QAction>("dxBarButton73")->trigger();
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(r.prompts.messages().isEmpty());
+
+    r.newPattern();
+    r.w->Knitting()->ExecDialog = [&](QDialog& d) {
+        auto& k = dynamic_cast<Tfrmkzqy&>(d);
+        EXPECT_EQ(k.windowTitle(), QStringLiteral("控制区域设置"));
+        k.Box(0)->setChecked(true);    // R1
+        k.Box(8)->setChecked(true);    // Slow
+        k.findChild<QSpinBox*>(QStringLiteral("edtslow"))->setValue(80);
+        return int(QDialog::Accepted);
+    };
+    r.find<QAction>("btnkzqysz")->trigger();
+    PaintContext& ctx = r.w->Context();
+    EXPECT_EQ(ctx.Tools().CurrentToolId(), int(ToolWeave));
+    EXPECT_EQ(WeaveToolOf(ctx).Mode, int(TWeaveTool::wmControlArea));
+    EXPECT_EQ(r.doc().ControlAreaSizes[0], 80);
+    CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(5, 10));
+    CanvasMouseMove(ctx, ssLeft, QPoint(9, 20));
+    CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(9, 20));
+    r.doc().ComposeLayer();
+    for (int y = 0; y < 30; ++y) {
+        const bool in = y >= 10 && y <= 20;
+        EXPECT_EQ(r.doc().StitchPlane[size_t(y)][20], in ? 0x01 : 0x00) << y;
+        EXPECT_EQ(r.doc().StitchPlane[size_t(y)][21], in ? 0x01 : 0x00) << y;
+    }
+
+    // Reopened, the dialog shows the stored choice; Cancel keeps it.
+    r.w->Knitting()->ExecDialog = [&](QDialog& d) {
+        auto& k = dynamic_cast<Tfrmkzqy&>(d);
+        EXPECT_TRUE(k.Box(0)->isChecked());
+        EXPECT_TRUE(k.Box(8)->isChecked());
+        EXPECT_FALSE(k.Box(1)->isChecked());
+        k.Box(1)->setChecked(true);
+        return int(QDialog::Rejected);
+    };
+    r.find<QAction>("dxBarButton73")->trigger();
+    EXPECT_FALSE(WeaveToolOf(ctx).ControlSelection[1]);
+    EXPECT_EQ(WeaveToolOf(ctx).Mode, int(TWeaveTool::wmControlArea));
+}
+
+TEST(KnittingWindow, RoundsDialogEditsARowAndCancelDiscards)
+{
+    KnitRig r;
+    r.newPattern();
+    // Edit row 1 through the round dialog, then OK.
+    r.w->Knitting()->ExecDialog = [&](QDialog& d) {
+        auto& q = dynamic_cast<TfrmQssz&>(d);
+        EXPECT_EQ(q.Grid()->TextAt(1, 0), QStringLiteral("开始"));
+        q.ExecRoundDialog = [](TfrmXhsz& x) {
+            EXPECT_EQ(x.Values(), (std::array<int, 3>{0, 0, 0}));
+            x.SetValues(5, 10, 3);
+            return int(QDialog::Accepted);
+        };
+        EXPECT_TRUE(q.EditRow(1));
+        q.ExecRoundDialog = [](TfrmXhsz& x) {
+            x.SetValues(7, 8, 0);
+            return int(QDialog::Accepted);
+        };
+        q.Grid()->MoveCursor(1, 2);
+        EXPECT_TRUE(q.EditRow(2));
+        return int(QDialog::Accepted);
+    };
+    r.find<QAction>("dxBarButton70")->trigger();
+    EXPECT_EQ(r.doc().RoundsTable[0], (RoundEntry{4, 9, 3}));
+    EXPECT_EQ(r.doc().RoundsTable[1], (RoundEntry{6, 7, 0}));
+    EXPECT_TRUE(r.doc().DocumentModified);
+
+    // Shown again: 5, 10, 3 and 6, 7, 0; edits then Cancel change nothing.
+    r.w->Knitting()->ExecDialog = [&](QDialog& d) {
+        auto& q = dynamic_cast<TfrmQssz&>(d);
+        EXPECT_EQ(q.Grid()->NumberAt(1, 1), 5);
+        EXPECT_EQ(q.Grid()->NumberAt(2, 1), 10);
+        EXPECT_EQ(q.Grid()->NumberAt(1, 2), 6);
+        q.ExecRoundDialog = [](TfrmXhsz& x) {
+            x.SetValues(1, 2, 3);
+            return int(QDialog::Accepted);
+        };
+        q.EditRow(3);
+        return int(QDialog::Rejected);
+    };
+    r.find<QAction>("btnqusz")->trigger();
+    EXPECT_EQ(r.doc().RoundsTable[2], RoundEntry{});
+}
+
+TEST(MotifLibrary, RoundTripNamesAndDamagedFiles)
+{
+    QTemporaryDir dir;
+    MotifLibrary lib(dir.filePath(QStringLiteral("Pattern")));
+    TMotif m = TMotif::Blank(9, 2);
+    m.SetBit(8, 1, true);   // stitch 8 is bit 0 of the second byte
+    ASSERT_TRUE(lib.Save(MotifLibrary::FileNameFor(QStringLiteral("b")), m));
+    ASSERT_TRUE(lib.Save(MotifLibrary::FileNameFor(QStringLiteral("A.WV")), m));
+    EXPECT_EQ(MotifLibrary::FileNameFor(QStringLiteral("../x")), QString());
+    QFile f(lib.PathOf(QStringLiteral("b.wv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 32 + 2 * 2);
+    EXPECT_EQ(uint8_t(bytes[32 + 3]), 1);
+    const std::optional<TMotif> back = lib.Load(QStringLiteral("b.wv"));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->Bit(8, 1));
+    EXPECT_FALSE(back->Bit(7, 1));
+    // A short file and one claiming 30000 data bytes are refused.
+    for (const QByteArray& bad : {QByteArray("\x08\x00\x08\x00", 4), QByteArray("\x10\x00\x30\x75") + QByteArray(28, '\0')}) {
+        QFile d(lib.PathOf(QStringLiteral("bad.wv")));
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write(bad);
+        d.close();
+        EXPECT_FALSE(lib.Load(QStringLiteral("bad.wv")));
+    }
+    EXPECT_EQ(lib.Entries(), (QStringList{QStringLiteral("A.WV"), QStringLiteral("b.wv"), QStringLiteral("bad.wv")}));
+}
+
+TEST(KnittingWindow, MotifFromTheImageIsKeptChosenAndLaidOverAClosedArea)
+{
+    KnitRig r;
+    r.newPattern(20, 12);
+    PaintContext& ctx = r.w->Context();
+    ctx.SetDrawingColor(3);
+    for (int i = 0; i < 3; ++i)
+        r.doc().Canvas.setPixel(2 + i, 1 + i, 3);
+    TWeaveManager* lib = r.w->Knitting()->Library();
+    int dialogs = 0;
+    r.w->Knitting()->ExecDialog = [&](QDialog& d) {
+        ++dialogs;
+        EXPECT_EQ(&d, lib);
+        EXPECT_EQ(lib->CurrentMode(), TWeaveManager::SaveMode);
+        EXPECT_EQ(lib->findChild<TWeaveImage*>(QStringLiteral("WeaveImage"))->Motif().Width, 3);
+        lib->SetName(QStringLiteral("abc"));
+        lib->Ok();
+        return int(QDialog::Accepted);
+    };
+    r.find<QAction>("ToolButton1")->trigger();
+    CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(2, 1));
+    CanvasMouseMove(ctx, ssLeft, QPoint(4, 3));
+    CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(4, 3));
+    EXPECT_EQ(dialogs, 1);
+    const QString saved = QDir(r.dir.path()).filePath(QStringLiteral("Weave/Pattern/abc.wv"));
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(QFile(saved).size(), 32 + 3);
+
+    // Saving again under the same name: No writes nothing and closes.
+    r.prompts.push(Prompts::Answer::No);
+    lib->Activate(TWeaveManager::SaveMode, QString());
+    lib->SetName(QStringLiteral("abc.wv"));
+    lib->Ok();
+    EXPECT_EQ(r.prompts.calls.back().text, QStringLiteral("该花样文件已存在,确定要覆盖它?"));
+    EXPECT_EQ(QFile(saved).size(), 32 + 3);
+    EXPECT_TRUE(lib->SavedPath().isEmpty());
+
+    // The closed-area cover without a chosen motif opens the library to choose it.
+    r.w->Knitting()->ExecDialog = [&](QDialog&) {
+        EXPECT_EQ(lib->CurrentMode(), TWeaveManager::ChooseMode);
+        EXPECT_EQ(lib->Entries(), QStringList{QStringLiteral("abc.wv")});
+        lib->ClickThumbnail(0);
+        lib->Ok();
+        return int(QDialog::Accepted);
+    };
+    r.find<QAction>("TBWeaveCover")->trigger();
+    EXPECT_TRUE(r.w->Knitting()->Panel()->isVisibleTo(r.w.get()));
+    EXPECT_EQ(r.w->Knitting()->Panel()->MotifImage()->Motif().Width, 3);
+    EXPECT_EQ(r.w->Knitting()->Panel()->MotifImage()->toolTip(), saved);
+    // Chosen: the next command lays it with a click on the closed area.
+    r.find<QAction>("TBWeaveCover")->trigger();
+    EXPECT_EQ(WeaveToolOf(ctx).Mode, int(TWeaveTool::wmClickCover));
+    r.doc().SetModified(false);
+    CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(10, 8));
+    CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(10, 8));
+    EXPECT_EQ(r.doc().Canvas.pixelIndex(9, 6), 3);    // (9 % 3, 6 % 3) = (0, 0): set
+    EXPECT_EQ(r.doc().Canvas.pixelIndex(10, 6), r.doc().Index1F);
+    EXPECT_TRUE(r.doc().DocumentModified);
+    EXPECT_TRUE(ctx.Undo().CanUndo());
+}
+
+TEST(KnittingWindow, LibraryDeletesAfterAskingAndSkipsDamagedFiles)
+{
+    KnitRig r;
+    TWeaveManager* lib = r.w->Knitting()->Library();
+    const QString folder = QDir(r.dir.path()).filePath(QStringLiteral("Weave/Pattern"));
+    MotifLibrary files(folder);
+    ASSERT_TRUE(files.Save(QStringLiteral("good.wv"), TMotif::Blank(4, 4)));
+    QFile bad(files.PathOf(QStringLiteral("broken.wv")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("junk");
+    bad.close();
+
+    lib->Activate(TWeaveManager::ChooseMode, QString());
+    ASSERT_EQ(lib->Entries().size(), 2);
+    lib->SelectEntry(0);   // broken.wv
+    lib->Ok();
+    EXPECT_FALSE(lib->ChosenMotif());
+    EXPECT_TRUE(r.prompts.messages().value(0).contains(QStringLiteral("broken.wv")));
+
+    lib->Activate(TWeaveManager::ChooseMode, QString());
+    lib->SelectEntry(0);
+    r.prompts.push(Prompts::Answer::No);
+    lib->DeleteSelected();
+    EXPECT_TRUE(bad.exists());
+    r.prompts.push(Prompts::Answer::Yes);
+    lib->DeleteSelected();
+    EXPECT_FALSE(bad.exists());
+    EXPECT_EQ(lib->Entries(), QStringList{QStringLiteral("good.wv")});
+}
+
+} // namespace
