@@ -482,7 +482,7 @@ bool TUndoManager::loadSnapshot(int n)
         return damaged(planesPath);
     const QByteArray planes = pf.readAll();
     pf.close();
-    if (planes.size() != planeBytes + kSettingsSize || uint8_t(planes[0]) > LayerMainShuttle)
+    if ((planes.size() != planeBytes && planes.size() != planeBytes + kSettingsSize) || uint8_t(planes[0]) > LayerMainShuttle)
         return damaged(planesPath);
 
     // Everything was read and checked: only now the document changes.
