@@ -298,6 +298,10 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
 TMainfrm::~TMainfrm()
 {
     qApp->removeEventFilter(this);
+    for (QObject* o : {static_cast<QObject*>(m_colorScroll), static_cast<QObject*>(m_colorBar),
+                       static_cast<QObject*>(m_panel6)})
+        if (o)
+            o->removeEventFilter(this);
     if (m_view)
         m_view->SetContext(nullptr);
 }
@@ -954,25 +958,34 @@ void TMainfrm::resizeEvent(QResizeEvent* e)
 
 void TMainfrm::fitToolBars()
 {
-    // Captions beside the icons while the bar fits the window; the icons
-    // alone (their captions as tool tips) when it would not, so no entry
-    // hides behind the bar's overflow arrow. Without icon files the
-    // captions stay.
+    // Captions beside the icons as far as the bar fits the window; from the
+    // right end on, entries drop their captions (kept as tool tips and in
+    // the menus) until it does, so nothing hides behind the overflow arrow.
+    // Without icon files every caption stays.
     auto* bar = findChild<QToolBar*>(QStringLiteral("dxBarManager1Bar1"));
-    if (!bar)
+    if (!bar || m_fittingToolBar)
         return;
+    m_fittingToolBar = true;
+    QList<QToolButton*> buttons;
     bool icons = true;
-    for (QAction* a : bar->actions())
-        if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
-            icons = false;
-    if (m_wideToolBar <= 0) {
-        const Qt::ToolButtonStyle style = bar->toolButtonStyle();
-        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_wideToolBar = bar->sizeHint().width();
-        bar->setToolButtonStyle(style);
+    for (QAction* a : bar->actions()) {
+        auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        if (!b || a->isSeparator())
+            continue;
+        buttons << b;
+        icons = icons && !a->icon().isNull();
     }
-    const bool wide = !icons || width() >= m_wideToolBar;
-    bar->setToolButtonStyle(wide ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    for (QToolButton* b : buttons)
+        b->setToolButtonStyle(icons ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
+    const int room = width() - 4;
+    if (icons) {
+        bar->layout()->invalidate();
+        for (int i = int(buttons.size()) - 1; i >= 0 && bar->sizeHint().width() > room; --i) {
+            buttons[i]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            bar->layout()->invalidate();
+        }
+    }
+    m_fittingToolBar = false;
 }
 
 void TMainfrm::wheelEvent(QWheelEvent* e)

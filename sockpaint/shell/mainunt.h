@@ -159,5 +159,5 @@ private:
     const QKeyEvent* m_lastKey = nullptr;
     quint64 m_lastKeyTime = 0;
     QPointer<QWidget> m_lastKeyTarget;
-    int m_wideToolBar = 0;   // width of the main tool bar with captions
+    bool m_fittingToolBar = false;
 };

@@ -287,7 +287,16 @@ void TDrawBezierTool::DrawShape(bool preview)
 
 bool TDrawBezierTool::CommitNeeded() const
 {
-    return Points->PointCount() >= 2;
+    // A curve only just begun by a press (all its points on one cell) shows
+    // nothing yet: committing it would leave a stray dot, for instance when
+    // the press that finished the last curve is followed by a save.
+    const int n = Points->PointCount();
+    if (n < 2)
+        return false;
+    for (int i = 1; i < n; ++i)
+        if (Points->Point(i) != Points->Point(0))
+            return true;
+    return false;
 }
 
 void TDrawBezierTool::MouseDown(TMouseButton, TShiftState shift, int x, int y)
@@ -353,7 +362,8 @@ void TDrawPolygonTool::DrawShape(bool preview)
 
 bool TDrawPolygonTool::CommitNeeded() const
 {
-    return Points->PointCount() > 0;
+    // One vertex shows no outline yet: nothing to keep.
+    return Points->PointCount() > 1;
 }
 
 void TDrawPolygonTool::setClosed(bool closed)

@@ -153,6 +153,10 @@ void afterHistoryStep(PaintContext& ctx, bool changed)
 
 void UndoCommand(PaintContext& ctx)
 {
+    // A shape still pending is the last thing drawn: undo takes back that
+    // shape alone (redo brings it again), not the step before it as well.
+    if (ctx.DocumentOpen())
+        ctx.Tools().CommitPending();
     if (TAbstractTool* t = ctx.Tools().CurrentTool())
         t->Cancel();
     afterHistoryStep(ctx, ctx.Undo().Undo());

@@ -127,6 +127,26 @@ TEST(PendingShape, EscapeStillCancels)
     EXPECT_FALSE(rig.ctx->Undo().CanUndo());
 }
 
+TEST(PendingShape, UndoTakesBackThePendingShapeAloneAndRedoBringsItBack)
+{
+    ShellRig rig;
+    rig.newPattern(40, 20);
+    rig.ctx->SetDrawingColor(0);
+    ASSERT_TRUE(RunToolCommand(*rig.ctx, ToolCommand::TBDot));
+    CanvasMouseDown(*rig.ctx, TMouseButton::Left, ssLeft, QPoint(30, 15));
+    CanvasMouseUp(*rig.ctx, TMouseButton::Left, 0, QPoint(30, 15));
+    ASSERT_EQ(rig.doc().Canvas.pixelIndex(30, 15), 0);
+    drawPendingRectangle(rig);
+    UndoCommand(*rig.ctx);
+    EXPECT_EQ(rig.doc().Canvas.pixelIndex(9, 3), rig.doc().Index1F);
+    EXPECT_EQ(rig.doc().Canvas.pixelIndex(30, 15), 0) << "the dot drawn before the shape stays";
+    RedoCommand(*rig.ctx);
+    EXPECT_TRUE(rectangleDrawn(rig.doc()));
+    UndoCommand(*rig.ctx);
+    UndoCommand(*rig.ctx);
+    EXPECT_EQ(rig.doc().Canvas.pixelIndex(30, 15), rig.doc().Index1F);
+}
+
 TEST(PendingShape, APolygonAndACurveAreKeptToo)
 {
     ShellRig rig;
@@ -150,6 +170,29 @@ TEST(PendingShape, APolygonAndACurveAreKeptToo)
     EXPECT_EQ(rig.doc().Canvas.pixelIndex(16, 15), 0);
     CanvasMouseMove(*rig.ctx, ssLeft, QPoint(31, 16));   // no crash, nothing drawn
     EXPECT_EQ(rig.doc().Canvas.pixelIndex(31, 16), rig.doc().Index1F);
+}
+
+TEST(PendingShape, ThePressThatFinishesACurveLeavesNoDotBehind)
+{
+    ShellRig rig;
+    rig.newPattern(40, 20);
+    rig.ctx->SetDrawingColor(0);
+    ASSERT_TRUE(RunToolCommand(*rig.ctx, ToolCommand::TBBezier));
+    CanvasMouseDown(*rig.ctx, TMouseButton::Left, ssLeft, QPoint(2, 5));
+    CanvasMouseMove(*rig.ctx, ssLeft, QPoint(20, 5));
+    CanvasMouseUp(*rig.ctx, TMouseButton::Left, 0, QPoint(20, 5));
+    // A press far outside draws the curve and starts the next one there.
+    CanvasMouseDown(*rig.ctx, TMouseButton::Left, ssLeft, QPoint(30, 15));
+    CanvasMouseUp(*rig.ctx, TMouseButton::Left, 0, QPoint(30, 15));
+    ASSERT_EQ(rig.doc().Canvas.pixelIndex(10, 5), 0);
+    RunToolCommand(*rig.ctx, ToolCommand::TBDot);   // or a save: the same
+    EXPECT_EQ(rig.doc().Canvas.pixelIndex(30, 15), rig.doc().Index1F);
+
+    // Nor does a polygon of one vertex, which shows nothing yet.
+    ASSERT_TRUE(RunToolCommand(*rig.ctx, ToolCommand::TBPolygon));
+    CanvasMouseDown(*rig.ctx, TMouseButton::Left, ssLeft, QPoint(35, 2));
+    RunToolCommand(*rig.ctx, ToolCommand::TBDot);
+    EXPECT_EQ(rig.doc().Canvas.pixelIndex(35, 2), rig.doc().Index1F);
 }
 
 // ---------------------------------------------------------------- recent list

@@ -350,6 +350,37 @@ TEST(MainWindow, FitsA1024By768ScreenWithEveryToolBarEntryShown)
     }
 }
 
+TEST(MainWindow, StatusFollowsTheToolEscClearsItAndTheDrawingColourIsMarked)
+{
+    WindowRig r;
+    r.w->show();
+    r.dialogs_newPattern();
+    auto* help = r.find<QLabel>("StatusPanel4");
+    auto* size = r.find<QLabel>("StatusPanel1");
+    ASSERT_TRUE(help && size);
+    r.find<QToolButton>("TBRectangle")->click();
+    EXPECT_TRUE(help->text().startsWith(QStringLiteral("矩形"))) << help->text().toStdString();
+    // A tool without instructions shows its name, not the last tool's help.
+    r.find<QToolButton>("TBMove")->click();
+    EXPECT_EQ(help->text(), QStringLiteral("手型"));
+    r.find<QToolButton>("TBRectangle")->click();
+    QTest::mousePress(r.w->ZoomImage(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(r.w->ZoomImage(), QPoint(60, 40));
+    QTest::mouseRelease(r.w->ZoomImage(), Qt::LeftButton, {}, QPoint(60, 40));
+    QTest::keyClick(r.w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(help->text().isEmpty());
+    EXPECT_TRUE(size->text().isEmpty());
+
+    // Exactly one button of the bar wears the mark: the drawing colour's.
+    r.w->Context().SetDrawingColor(r.w->ColorButton(7)->Tag());
+    int marked = 0;
+    for (int j = 0; j < 50; ++j)
+        if (r.w->ColorButton(j) && r.w->ColorButton(j)->isMarked())
+            ++marked;
+    EXPECT_EQ(marked, 1);
+    EXPECT_TRUE(r.w->ColorButton(7)->isMarked());
+}
+
 TEST(MainWindow, DoubleClickOnAFeederButtonEditsItsColour)
 {
     WindowRig r;
