@@ -1,7 +1,9 @@
 #include "ProfileFile.h"
 #include "common/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 ProfileFile::ProfileFile(const QString& path) { load(path); }
 
@@ -10,24 +12,91 @@ bool ProfileFile::load(const QString& path)
     m_path = path;
     m_error.clear();
     m_lines.clear();
+    m_bom.clear();
     m_modified = false;
+    m_unreadable = false;
+    m_loadFailed = false;
+    const QString shown = QDir::toNativeSeparators(path);
     QFile f(path);
     if (!f.exists())
         return true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_error = f.errorString();
+    auto refuse = [&](const QString& why) {
+        m_error = shown + QStringLiteral(": ") + why;
+        m_loadFailed = true;
         return false;
-    }
-    QByteArray data = f.readAll();
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    loadFromText(QString::fromUtf8(data));
+    };
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(f.errorString());
+    // Bounded read: a huge file (or a device) must not fill the memory.
+    const QByteArray data = f.read(MaxFileBytes + 1);
+    if (f.error() != QFileDevice::NoError)
+        return refuse(f.errorString());
+    if (data.size() > MaxFileBytes)
+        return refuse(QStringLiteral("larger than %1 MB, not a settings file").arg(MaxFileBytes >> 20));
+    loadFromData(data);
     return true;
+}
+
+void ProfileFile::loadFromData(const QByteArray& data)
+{
+    m_lines.clear();
+    m_bom.clear();
+    m_unreadable = false;
+    m_loadFailed = false;
+    qsizetype at = 0;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        m_bom = data.left(3);
+        at = 3;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString section;
+    while (at < data.size()) {
+        qsizetype end = data.indexOf('\n', at);
+        end = end < 0 ? data.size() : end + 1;
+        const QByteArray raw = data.mid(at, end - at);
+        QByteArray body = raw;
+        if (body.endsWith('\n'))
+            body.chop(1);
+        if (body.endsWith('\r'))
+            body.chop(1);
+        const QString row = utf8(body);
+        if (utf8.hasError() || body.contains('\0')) {
+            m_unreadable = true;
+            utf8.resetState();
+        }
+        Line line = parseLine(row, section);
+        line.raw = raw;
+        m_lines.push_back(line);
+        at = end;
+    }
+}
+
+ProfileFile::Line ProfileFile::parseLine(const QString& row, QString& section)
+{
+    Line line;
+    line.text = row;
+    const QString t = row.trimmed();
+    if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'))) {
+        section = fold(t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed());
+        line.isHeader = true;
+    } else if (!t.startsWith(QLatin1Char(';')) && row.contains(QLatin1Char('='))) {
+        // Leading blanks are layout; trailing blanks belong to the key.
+        QString k = row.left(row.indexOf(QLatin1Char('=')));
+        int lead = 0;
+        while (lead < k.size() && k[lead].isSpace())
+            ++lead;
+        line.key = fold(k.mid(lead));
+    }
+    line.section = section;
+    return line;
 }
 
 void ProfileFile::loadFromText(const QString& text)
 {
     m_lines.clear();
+    m_bom.clear();
+    m_unreadable = false;
+    m_loadFailed = false;
     QString section;
     const QStringList rows = text.split(QLatin1Char('\n'));
     for (int i = 0; i < rows.size(); ++i) {
@@ -36,23 +105,23 @@ void ProfileFile::loadFromText(const QString& text)
             row.chop(1);
         if (i == rows.size() - 1 && row.isEmpty())
             break;  // the newline that ends the last line
-        Line line;
-        line.text = row;
-        const QString t = row.trimmed();
-        if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'))) {
-            section = fold(t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed());
-            line.isHeader = true;
-        } else if (!t.startsWith(QLatin1Char(';')) && row.contains(QLatin1Char('='))) {
-            // Leading blanks are layout; trailing blanks belong to the key.
-            QString k = row.left(row.indexOf(QLatin1Char('=')));
-            int lead = 0;
-            while (lead < k.size() && k[lead].isSpace())
-                ++lead;
-            line.key = fold(k.mid(lead));
-        }
-        line.section = section;
-        m_lines.push_back(line);
+        m_lines.push_back(parseLine(row, section));
     }
+}
+
+QByteArray ProfileFile::toData() const
+{
+    QByteArray out = m_bom;
+    for (const Line& l : m_lines) {
+        // A last line read without its line end gets one when lines follow it.
+        if (!out.isEmpty() && !out.endsWith('\n') && out.size() > m_bom.size())
+            out += "\r\n";
+        if (l.raw.isEmpty())
+            out += l.text.toUtf8() + "\r\n";
+        else
+            out += l.raw;
+    }
+    return out;
 }
 
 QString ProfileFile::toText() const
@@ -70,8 +139,14 @@ bool ProfileFile::save() { return saveAs(m_path); }
 bool ProfileFile::saveAs(const QString& path)
 {
     m_error.clear();
-    if (!AtomicFile::write(path, toText().toUtf8(), &m_error))
+    // Never replace a file that could not be read: its settings would be lost.
+    if (m_loadFailed && path == m_path) {
+        m_error = QDir::toNativeSeparators(path) + QStringLiteral(": not written, because it could not be read");
         return false;
+    }
+    if (!AtomicFile::write(path, toData(), &m_error))
+        return false;
+    m_loadFailed = false;
     m_path = path;
     m_modified = false;
     return true;
@@ -163,6 +238,17 @@ void ProfileFile::writeString(const QString& section, const QString& key, const 
         const QString nt = l.text.left(l.text.indexOf(QLatin1Char('=')) + 1) + value;
         if (nt != l.text) {
             l.text = nt;
+            // The key's own bytes and the line end stay as they were read.
+            if (!l.raw.isEmpty()) {
+                QByteArray end;
+                if (l.raw.endsWith("\r\n"))
+                    end = "\r\n";
+                else if (l.raw.endsWith('\n'))
+                    end = "\n";
+                else
+                    end = "\r\n";
+                l.raw = l.raw.left(l.raw.indexOf('=') + 1) + value.toUtf8() + end;
+            }
             m_modified = true;
         }
         return;
@@ -174,7 +260,7 @@ void ProfileFile::writeString(const QString& section, const QString& key, const 
     int h = findHeader(section);
     if (h < 0) {
         if (!m_lines.empty() && !m_lines.back().text.trimmed().isEmpty())
-            m_lines.push_back(Line{QString(), m_lines.back().section, QString(), false});
+            m_lines.push_back(Line{QString(), m_lines.back().section, QString(), false, QByteArray()});
         Line hl;
         hl.text = QLatin1Char('[') + section + QLatin1Char(']');
         hl.section = nl.section;

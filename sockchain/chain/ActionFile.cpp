@@ -44,11 +44,11 @@ bool ActionFile::decode(const QByteArray& data, ValveAction& action, QString* er
         op.valve = r.u8(2 + 4 * k);
         op.state = r.u8(3 + 4 * k);
         op.angle = r.u16(4 + 4 * k);
-        if (op.valve > ValveCount) {
-            if (error)
-                *error = ChainMessages::text(ChainText::BadValveInFile, englishUi).arg(op.valve);
-            return false;
-        }
+    }
+    if (const int bad = a.valveAboveRange()) {
+        if (error)
+            *error = ChainMessages::text(ChainText::BadValveInFile, englishUi).arg(bad);
+        return false;
     }
     for (int k = 0; k < FeederWordCount; ++k)
         a.feederJacWords.words[size_t(k)] = r.u16(110 + 2 * k);
@@ -61,6 +61,13 @@ bool ActionFile::write(const QString& path, const ChainProgram& program, int ind
     if (index < 0 || index >= ActionCount) {
         if (error)
             *error = ChainMessages::text(ChainText::BadActionNumber, englishUi);
+        return false;
+    }
+    // Never write what the reader refuses: a module must be importable again.
+    if (const int bad = program.actions[size_t(index)].valveAboveRange()) {
+        if (error)
+            *error = ChainMessages::text(ChainText::WriteFailed, englishUi)
+                         .arg(path, ChainMessages::text(ChainText::BadValveInFile, englishUi).arg(bad));
         return false;
     }
     const QByteArray bytes = encode(program.actions[size_t(index)]);

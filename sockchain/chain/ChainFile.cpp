@@ -274,6 +274,13 @@ QByteArray ChainFile::encode(const ChainProgram& p, ChainWriteKind kind, const C
 bool ChainFile::write(const QString& path, const ChainProgram& program, ChainWriteKind kind, QString* error,
                       const ChainFileSettings& settings, bool englishUi)
 {
+    for (const ValveAction& a : program.actions)
+        if (const int bad = a.valveAboveRange()) {
+            if (error)
+                *error = ChainMessages::text(ChainText::WriteFailed, englishUi)
+                             .arg(path, ChainMessages::text(ChainText::BadValveInFile, englishUi).arg(bad));
+            return false;
+        }
     const QByteArray bytes = encode(program, kind, settings);
     QString why;
     if (!AtomicFile::write(path, bytes, &why)) {
@@ -356,6 +363,11 @@ bool ChainFile::decode(const QByteArray& input, ChainFormat format, bool catName
             auto& w = act.feederJacWords.words;
             w[3] = uint16_t((w[3] & 0x00FF) | ((w[5] & 0x00FF) << 8));
         }
+        // The same rule as for action modules and JSON: a valve the machine
+        // does not have is refused here, not carried into a file that
+        // nothing reads back.
+        if (const int bad = act.valveAboveRange())
+            return refuse(ChainText::BadValveInFile, QString::number(bad));
         p.actions[size_t(a)] = act;
     }
     for (int v = 0; v < ValveCount; ++v) {

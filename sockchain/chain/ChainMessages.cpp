@@ -75,6 +75,10 @@ Pair pairFor(ChainText id)
                 "%1 不完整：%3 步中只读到 %2 步，缺少的步骤为空。程序已标记为已修改。"};
     case ChainText::Undo: return {"Undo", "撤销"};
     case ChainText::Redo: return {"Redo", "重做"};
+    case ChainText::NoReadableNames: return {"it holds no readable valve names", "其中没有可读的气阀名称"};
+    case ChainText::SettingsNotText:
+        return {"%1 is not a readable settings file; the built-in settings are used",
+                "%1 不是可读的设置文件，使用内置设置"};
     }
     return {"", ""};
 }

@@ -52,6 +52,8 @@ enum class ChainText {
     FileEndsEarly,          // %1 file name, %2 steps read, %3 steps declared
     Undo,                   // menu and tool-bar entries
     Redo,
+    NoReadableNames,        // reason: a names file whose names are all empty or garbage
+    SettingsNotText,        // %1 = file name: a settings file that is not text
 };
 
 class ChainMessages {

@@ -66,6 +66,14 @@ int ValveAction::countUsed() const
     return int(std::count_if(operations.begin(), operations.end(), [](const ValveOperation& o) { return o.valve != 0; }));
 }
 
+int ValveAction::valveAboveRange() const
+{
+    for (const ValveOperation& o : operations)
+        if (o.valve > chain::ValveCount)
+            return o.valve;
+    return 0;
+}
+
 bool NeedleSelectionSet::needle(int n) const
 {
     if (n < 0 || n >= SelectionSetNeedles)

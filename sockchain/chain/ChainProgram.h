@@ -180,6 +180,8 @@ struct ValveAction {
     FeederJacWords feederJacWords;
     // The number of operations with a valve number, as the count should say.
     int countUsed() const;
+    // The first valve number above 80 (a machine has no such valve), or 0.
+    int valveAboveRange() const;
     bool operator==(const ValveAction&) const = default;
 };
 

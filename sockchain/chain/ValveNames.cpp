@@ -23,6 +23,19 @@ QString ValveNames::decodeField(const QByteArray& field)
     return QString::fromLatin1(bytes);
 }
 
+bool ValveNames::isReadableName(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    for (const QChar c : name) {
+        const QChar::Category cat = c.category();
+        if (c.unicode() < 0x20 || c == QChar::ReplacementCharacter || cat == QChar::Other_Control
+            || cat == QChar::Other_PrivateUse || cat == QChar::Other_NotAssigned)
+            return false;
+    }
+    return true;
+}
+
 bool ValveNames::decode(const QByteArray& data, bool english, ValveNameList& names, QString* error, bool englishUi)
 {
     if (data.size() < requiredSize(english)) {
@@ -32,8 +45,22 @@ bool ValveNames::decode(const QByteArray& data, bool english, ValveNameList& nam
     }
     const int at = english ? EnglishAt : ChineseAt;
     ValveNameList out;
-    for (int i = 0; i < chain::ValveCount; ++i)
+    int readable = 0, unreadable = 0;
+    for (int i = 0; i < chain::ValveCount; ++i) {
         out[size_t(i)] = decodeField(data.mid(at + Stride * i, FieldBytes));
+        if (isReadableName(out[size_t(i)]))
+            ++readable;
+        else if (!out[size_t(i)].isEmpty())
+            ++unreadable;
+    }
+    // Another kind of file of the right size gives 80 fields of noise, where
+    // a few may decode to something by chance: say so instead of showing it
+    // as names.
+    if (readable == 0 || unreadable > readable) {
+        if (error)
+            *error = ChainMessages::text(ChainText::NoReadableNames, englishUi);
+        return false;
+    }
     names = out;
     return true;
 }

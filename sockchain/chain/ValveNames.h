@@ -21,13 +21,16 @@ public:
     static QString defaultFileName() { return QStringLiteral("temp7.CFG"); }
 
     // The 80 names of one language; false with `error` and `names`
-    // untouched when the data is too short for them.
+    // untouched when the data is too short for them or holds no readable
+    // names (none at all, or fewer than garbled ones).
     static bool decode(const QByteArray& data, bool english, ValveNameList& names, QString* error = nullptr,
                        bool englishUi = false);
     static bool read(const QString& path, bool english, ValveNameList& names, QString* error = nullptr,
                      bool englishUi = false);
     // One name field: the bytes before the first 0 byte (all 24 when none).
     static QString decodeField(const QByteArray& field);
+    // Not empty and free of control, unassigned and private-use characters.
+    static bool isReadableName(const QString& name);
     // The smallest file that holds every name of the language.
     static int requiredSize(bool english) { return (english ? EnglishAt : ChineseAt) + Stride * (chain::ValveCount - 1) + FieldBytes; }
 };

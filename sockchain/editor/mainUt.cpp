@@ -105,9 +105,17 @@ TfrmMain::~TfrmMain()
 void TfrmMain::startUp()
 {
     // 1. Language and translations from the program folder.
-    m_profile.load(shippedFile(ChainMessages::translationFileName()));
+    const QString profilePath = shippedFile(ChainMessages::translationFileName());
+    const bool profileRead = m_profile.load(profilePath);
     m_english = ObjectTranslate::englishUi(m_profile);
     m_msg = ChainMessages(m_english);
+    // A settings file that cannot be read, or is not text, is named in the
+    // status bar instead of being taken silently.
+    QString profileNote;
+    if (!profileRead)
+        profileNote = m_profile.errorString();
+    else if (m_profile.hasUnreadableText())
+        profileNote = m_msg.text(ChainText::SettingsNotText).arg(QDir::toNativeSeparators(profilePath));
     if (auto* qt = dynamic_cast<QtPrompts*>(m_prompts)) {
         qt->setEnglish(m_english);
         QtPrompts::installQtTranslations(m_english);
@@ -129,6 +137,10 @@ void TfrmMain::startUp()
     // 3. Valve names. Without them the window still works; the names stay
     // empty and the status bar says why.
     loadValveNames(shippedFile(ValveNames::defaultFileName()), true);
+    if (!profileNote.isEmpty()) {
+        const QString names = statusBar()->currentMessage();
+        statusBar()->showMessage(names.isEmpty() ? profileNote : profileNote + QStringLiteral("; ") + names);
+    }
 
     // 4. Initial model and cursors.
     m_editor->newProgram();

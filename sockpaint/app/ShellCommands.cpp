@@ -22,9 +22,11 @@ namespace {
 const QString kCdfFilter = QStringLiteral("Cdf (*.cdf *.Cdf *.CDF)");
 const QString kHlyFilter = QStringLiteral("HLY (*.hly *.Hly *.HLY)");
 
+// Only the file's own name counts: a folder called "old.cdf.backup" says nothing
+// about the elastic file inside it.
 bool isPatternName(const QString& name)
 {
-    const QString l = name.toLower();
+    const QString l = QFileInfo(name).fileName().toLower();
     return l.contains(QLatin1String(".cdf")) || l.contains(QLatin1String(".hly"));
 }
 }

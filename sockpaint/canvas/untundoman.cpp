@@ -6,9 +6,13 @@
 #include "sockpaint/document/PatternDocument.h"
 #include "common/Prompts.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstring>
@@ -131,6 +135,57 @@ QByteArray bmpHeader(const QImage& img)
 
 TUndoManager::TUndoManager(PatternDocument& doc) : m_doc(doc), m_bitmap(&doc.Canvas) {}
 
+TUndoManager::~TUndoManager() { ReleaseUndoFolder(); }
+
+namespace {
+const QString kLockSuffix = QStringLiteral(".lock");
+
+// A lock that only a dead owner makes stale: an editor may keep its folder
+// for days, so the age of the lock file says nothing.
+std::unique_ptr<QLockFile> instanceLock(const QString& path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
+}
+}
+
+void TUndoManager::RemoveStaleFolders(const QString& undoRoot)
+{
+    QDir root(undoRoot);
+    if (!root.exists())
+        return;
+    // Every instance folder X has its lock X.lock beside it, taken before the
+    // folder is made; a folder whose lock can be taken belongs to no one.
+    QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& f : root.entryList({QStringLiteral("*") + kLockSuffix}, QDir::Files))
+        names << f.chopped(kLockSuffix.size());
+    names.removeDuplicates();
+    for (const QString& name : names) {
+        auto lock = instanceLock(root.filePath(name + kLockSuffix));
+        if (!lock->tryLock(0))
+            continue;   // a running editor's folder
+        QDir(root.filePath(name)).removeRecursively();
+        lock->unlock();   // removes the lock file
+    }
+}
+
+void TUndoManager::ReleaseUndoFolder()
+{
+    if (m_lock) {
+        if (!m_folder.isEmpty())
+            QDir(m_folder).removeRecursively();
+        m_lock->unlock();
+        m_lock.reset();
+    }
+    m_folder.clear();
+    m_enabled = false;
+    m_top = m_cursor = 0;
+    m_canUndo = m_canRedo = false;
+    m_stamps.fill(SlotStamp{});
+    m_headers = {};
+}
+
 QString TUndoManager::BitmapFile(int n) const
 {
     return AppPaths::join(m_folder, QStringLiteral("bmp%1.bmp").arg(n));
@@ -153,14 +208,25 @@ void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)
 
 QString TUndoManager::SetUndoFolder(const QString& base)
 {
-    m_top = m_cursor = 0;
-    m_canUndo = m_canRedo = false;
-    m_headers = {};
-    m_folder = AppPaths::join(base, QStringLiteral("Undo"));
-    if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isWritable()) {
+    ReleaseUndoFolder();
+    const QString root = AppPaths::join(base, QStringLiteral("Undo"));
+    if (!QDir().mkpath(root) || !QFileInfo(root).isWritable()) {
         fail(PaintMsg::CannotCreateTemp, QString(), true);
         return QString();
     }
+    RemoveStaleFolders(root);
+    // Lock first, folder second: a folder is never seen without its owner's lock.
+    const QString name = QStringLiteral("%1-%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    auto lock = instanceLock(AppPaths::join(root, name + kLockSuffix));
+    const QString folder = AppPaths::join(root, name);
+    if (!lock->tryLock(0) || !QDir().mkpath(folder)) {
+        fail(PaintMsg::CannotCreateTemp, QString(), true);
+        return QString();
+    }
+    m_lock = std::move(lock);
+    m_folder = folder;
     m_enabled = true;
     m_lastError.clear();
     return m_folder;
@@ -177,6 +243,8 @@ void TUndoManager::ClearHistory()
         if (!m_enabled && QFileInfo(m_folder).isDir() && QFileInfo(m_folder).isWritable())
             m_enabled = true;
     }
+    m_stamps.fill(SlotStamp{});
+    m_headers = {};
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
 }
@@ -245,6 +313,7 @@ bool TUndoManager::writeSnapshot(int n)
         fail(PaintMsg::UndoSnapshotUnwritable, PlanesFile(n), true);
         return false;
     }
+    m_stamps[size_t(n)] = SlotStamp{header.size() + stride * img.height(), 1 + 2 * qint64(std::max(W, 0)) * std::max(H, 0)};
     return true;
 }
 
@@ -264,7 +333,9 @@ bool TUndoManager::SaveUndoState()
             QFile::rename(BitmapFile(n), BitmapFile(n - 1));
             QFile::rename(PlanesFile(n), PlanesFile(n - 1));
             m_headers[size_t(n - 1)] = m_headers[size_t(n)];
+            m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
         }
+        m_stamps[MaxSnapshots] = SlotStamp{};
         if (!writeSnapshot(MaxSnapshots)) {
             // The oldest is gone already; the history now ends one earlier.
             m_cursor = m_top = MaxSnapshots - 1;
@@ -350,8 +421,11 @@ bool TUndoManager::loadSnapshot(int n)
         fail(PaintMsg::UndoSnapshotDamaged, path, false);
         return false;
     };
+    // Only the snapshot this manager wrote is taken back: a file of another
+    // size was changed by someone else and would bring in a foreign picture.
+    const SlotStamp stamp = n >= 1 && n <= MaxSnapshots ? m_stamps[size_t(n)] : SlotStamp{};
     QFile bf(bmpPath);
-    if (!bf.open(QIODevice::ReadOnly))
+    if (!bf.open(QIODevice::ReadOnly) || bf.size() != stamp.bitmapBytes)
         return damaged(bmpPath);
     const QByteArray bmpData = bf.readAll();
     bf.close();
@@ -361,7 +435,7 @@ bool TUndoManager::loadSnapshot(int n)
         return damaged(bmpPath);
     const int W = img.width() - 16, H = img.height();
     QFile pf(planesPath);
-    if (!pf.open(QIODevice::ReadOnly) || pf.size() != 1 + 2 * qint64(W) * H)
+    if (!pf.open(QIODevice::ReadOnly) || pf.size() != 1 + 2 * qint64(W) * H || pf.size() != stamp.planesBytes)
         return damaged(planesPath);
     const QByteArray planes = pf.readAll();
     pf.close();

@@ -8,6 +8,11 @@
 // Failures never cost the user an edit: a folder that cannot be written turns
 // snapshots off with one message (SnapshotsEnabled() false), and a snapshot
 // that is missing or damaged when undoing is reported while the picture stays.
+//
+// Several editors may run from one program folder: each keeps its snapshots in
+// a folder of its own below "Undo", guarded by a lock file that it holds while
+// it runs. The folder goes when the manager goes; folders whose editor no
+// longer runs are removed by the next editor that starts.
 #include "common/AtomicFile.h"
 
 #include <QImage>
@@ -15,7 +20,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class QLockFile;
 
 class PatternDocument;
 class Prompts;
@@ -26,12 +34,18 @@ public:
     static constexpr int MaxSnapshots = 20;
 
     explicit TUndoManager(PatternDocument& doc);
+    ~TUndoManager();
 
-    // The folder base + "Undo", created when missing; empty (with the message
-    // "can not create TempFile") when it cannot be created, which leaves
-    // snapshots off. Resets UndoTop and UndoCursor.
+    // This instance's snapshot folder below base + "Undo" (created, locked,
+    // and stale folders of editors that no longer run removed); empty (with
+    // the message "can not create TempFile") when it cannot be created, which
+    // leaves snapshots off. Resets UndoTop and UndoCursor.
     QString SetUndoFolder(const QString& base);
     QString UndoFolder() const { return m_folder; }
+    // Removes this instance's folder and gives up its lock; snapshots off.
+    void ReleaseUndoFolder();
+    // Removes the folders below `undoRoot` whose lock no running editor holds.
+    static void RemoveStaleFolders(const QString& undoRoot);
     // The bitmap saved and restored (the document's canvas by default).
     void SetUndoBitmap(QImage* bitmap) { if (bitmap) m_bitmap = bitmap; }
     // Messages for failed snapshots; none = silent (LastError() still tells).
@@ -72,10 +86,19 @@ private:
     // Message id (with the file or folder as %1) in the interface language.
     void fail(PaintMsg id, const QString& path, bool disable);
 
+    // What this manager wrote into slot n (1-based), so a file changed by
+    // anyone else is refused instead of restored.
+    struct SlotStamp {
+        qint64 bitmapBytes = -1;
+        qint64 planesBytes = -1;
+    };
+
     PatternDocument& m_doc;
     QImage* m_bitmap;
     Prompts* m_prompts = nullptr;
     QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    std::array<SlotStamp, MaxSnapshots + 1> m_stamps{};
     bool m_enabled = false;
     bool m_canUndo = false;
     bool m_canRedo = false;

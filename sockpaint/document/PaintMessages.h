@@ -24,6 +24,8 @@ enum class PaintMsg {
     NotA256Bitmap,             // conversion question
     PictureUnreadable,         // a picture file that cannot be decoded
     PictureTooLarge,           // wider or taller than a pattern can be
+    PictureEndsEarly,          // a picture file cut short (file name follows)
+    PatternTooLarge,           // a pattern file wider or taller than 5000
     SaveFailed,                // the file could not be written (followed by the reason)
     TwoColorCaption,           // "两色图选择"
     ConversionCaption,         // "转换成256色图像-参数设置"

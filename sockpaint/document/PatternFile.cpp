@@ -78,11 +78,16 @@ bool readAll(QFile& f, const QString& path, QByteArray& bytes, QString* error, b
                 + QLatin1Char(')');
         return false;
     }
-    bytes = f.readAll();
+    // Bounded: a device or a huge file must not fill the memory.
+    bytes = f.read(PatternFormat::MaxFileBytes + 1);
     if (f.error() != QFileDevice::NoError) {
         if (error)
             *error = PaintText(PaintMsg::FileDamaged, english) + QStringLiteral(" (") + f.errorString() + QLatin1Char(')');
         return false;
+    }
+    if (bytes.size() > PatternFormat::MaxFileBytes) {
+        bytes.clear();
+        return fail(error, PaintMsg::PatternTooLarge, english);
     }
     return true;
 }
@@ -100,6 +105,8 @@ bool decodeCommon(const ByteReader& r, PatternData& out, QString* error, bool en
             *zeroSize = true;
         return fail(error, PaintMsg::FileNullOpenFailed, english);
     }
+    if (w > PatternFormat::MaxSide || h > PatternFormat::MaxSide)
+        return fail(error, PaintMsg::PatternTooLarge, english);
     out.PatternWidth = w;
     out.PatternHeight = h;
     out.MachineType = r.u8(28) == 6 ? 6 : 7;
@@ -410,6 +417,8 @@ bool DecodeElasticFile(const QByteArray& bytes, PatternData& out, QString* error
     const int w = r.u16(22), h = r.u16(24);
     if (w == 0 || h == 0)
         return fail(error, PaintMsg::FileNullOpenFailed, english);
+    if (w > PatternFormat::MaxSide || h > PatternFormat::MaxSide)
+        return fail(error, PaintMsg::PatternTooLarge, english);
     if (qint64(bytes.size()) < 32 + qint64(w) * h)
         return fail(error, PaintMsg::FileDamaged, english);
     const int w0 = out.PatternWidth;

@@ -15,6 +15,11 @@ class DocumentPrompts;
 
 namespace PatternFormat {
 constexpr int HeaderSize = 768;
+// The editor works on patterns of at most 5000 x 5000 stitches; larger files
+// are refused when read, and no reader takes more bytes than such a pattern
+// needs (both planes, with the control bytes) plus room to spare.
+constexpr int MaxSide = 5000;
+constexpr qint64 MaxFileBytes = qint64(64) << 20;
 // Rule E: the value's upper-case hex text with at least `digits` digits; only
 // the first `digits` digits are kept; their byte pairs are stored last pair first.
 void PutRuleE(ByteWriter& w, int offset, uint32_t value, int digits);

@@ -17,22 +17,143 @@
 #include <cstring>
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
     char text[JMSG_LENGTH_MAX];
+    PictureProblem problem = PictureProblem::None;
 };
 
 void jpegErrorExit(j_common_ptr cinfo)
 {
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->text);
+    err->problem = PictureProblem::Unreadable;
     std::longjmp(err->jump, 1);
 }
 
-void jpegSilence(j_common_ptr, int) {}
+// Warnings are silent, except the one that says the data ended: libjpeg then
+// fills the rest of the picture with grey and carries on, which would import
+// a damaged picture as if it were whole.
+void jpegMessage(j_common_ptr cinfo, int level)
+{
+    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+        auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+        (*cinfo->err->format_message)(cinfo, err->text);
+        err->problem = PictureProblem::EndsEarly;
+        std::longjmp(err->jump, 1);
+    }
+}
+
+// A progressive file may hold any number of scans, each a pass over the whole
+// picture: a few kilobytes can keep the decoder busy for minutes.
+constexpr int kMaxJpegScans = 500;
+
+void jpegProgress(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxJpegScans) {
+        auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+        std::snprintf(err->text, sizeof err->text, "more than %d scans", kMaxJpegScans);
+        err->problem = PictureProblem::Unreadable;
+        std::longjmp(err->jump, 1);
+    }
+}
+
+// Uncompressed rows of a BMP are 4-byte aligned.
+qint64 bmpStride(qint64 w, int bits) { return ((w * bits + 31) / 32) * 4; }
+
+// Walks an RLE8/RLE4 stream: true when it reaches its end-of-picture code or
+// covers every row before the data runs out.
+bool rleComplete(const QByteArray& d, qint64 at, qint64 w, qint64 h, bool rle4)
+{
+    const qint64 size = d.size();
+    qint64 x = 0, y = 0;
+    while (y < h) {
+        if (at + 2 > size)
+            return y == h - 1 && x >= w;
+        const uint8_t n = uint8_t(d[at]), v = uint8_t(d[at + 1]);
+        at += 2;
+        if (n != 0) {
+            x += n;
+            continue;
+        }
+        if (v == 0) {           // end of line
+            x = 0;
+            ++y;
+        } else if (v == 1) {    // end of picture
+            return true;
+        } else if (v == 2) {    // move right and down
+            if (at + 2 > size)
+                return false;
+            x += uint8_t(d[at]);
+            y += uint8_t(d[at + 1]);
+            at += 2;
+        } else {                // v literal pixels, padded to a whole word
+            const qint64 bytes = rle4 ? (v + 1) / 2 : v;
+            at += (bytes + 1) & ~qint64(1);
+            if (at > size)
+                return false;
+            x += v;
+        }
+    }
+    return true;
+}
+
+// What the BMP header promises, checked against the data before any decoder
+// allocates or reads: size limit, and a file long enough for its pixels.
+PictureProblem checkBmp(const QByteArray& bytes)
+{
+    const ByteReader r(bytes);
+    if (!r.has(0, 30) || bytes[0] != 'B' || bytes[1] != 'M')
+        return PictureProblem::Unreadable;
+    const uint32_t infoSize = r.u32(14);
+    qint64 w = 0, h = 0;
+    int bits = 0;
+    uint32_t compression = 0;
+    if (infoSize == 12) {
+        w = r.u16(18);
+        h = int16_t(r.u16(20));
+        bits = r.u16(24);
+    } else if (infoSize >= 40 && r.has(14, 40)) {
+        w = r.i32(18);
+        h = r.i32(22);
+        bits = r.u16(28);
+        compression = r.u32(30);
+    } else {
+        return PictureProblem::Unreadable;
+    }
+    if (h < 0)
+        h = -h;
+    if (w <= 0 || h == 0)
+        return PictureProblem::Unreadable;
+    if (w > MaxPictureSide || h > MaxPictureSide)
+        return PictureProblem::TooLarge;
+    const qint64 offset = r.u32(10);
+    switch (compression) {
+    case 0:   // plain rows
+    case 3:   // bit fields
+    case 6:   // bit fields with alpha
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            return PictureProblem::Unreadable;
+        if (offset + bmpStride(w, bits) * h > bytes.size())
+            return PictureProblem::EndsEarly;
+        break;
+    case 1:   // RLE8
+    case 2:   // RLE4
+        if (offset >= bytes.size() || !rleComplete(bytes, offset, w, h, compression == 2))
+            return PictureProblem::EndsEarly;
+        break;
+    default:
+        break;   // left to the decoder, which refuses what it does not know
+    }
+    return PictureProblem::None;
+}
 
 // A 1-bit BMP as an 8-bit picture with the file's own indices: Qt may order
 // the two colours differently from the file and flip the bits to match.
@@ -70,30 +191,48 @@ bool failWith(QString* error, const QString& text)
 }
 }
 
-QImage DecodeJpeg(const QByteArray& data, QString* error)
+QImage DecodeJpeg(const QByteArray& data, QString* error, PictureProblem* problem)
 {
     jpeg_decompress_struct cinfo;
     JpegError err;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
-    err.mgr.emit_message = jpegSilence;
+    err.mgr.emit_message = jpegMessage;
     err.text[0] = 0;
+    if (problem)
+        *problem = PictureProblem::None;
     QImage image;   // declared before setjmp, so a longjmp leaves nothing half-built
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         if (error)
             *error = QString::fromLocal8Bit(err.text);
+        if (problem)
+            *problem = err.problem;
         return QImage();
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
+    // The frame header's size, refused before the decoder allocates for it.
+    if (cinfo.image_width > unsigned(MaxPictureSide) || cinfo.image_height > unsigned(MaxPictureSide)) {
+        jpeg_destroy_decompress(&cinfo);
+        if (error)
+            *error = QStringLiteral("%1 x %2 pixels").arg(cinfo.image_width).arg(cinfo.image_height);
+        if (problem)
+            *problem = PictureProblem::TooLarge;
+        return QImage();
+    }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 || cinfo.output_width > 65535 || cinfo.output_height > 65535) {
         jpeg_destroy_decompress(&cinfo);
         if (error)
             *error = QStringLiteral("unsupported JPEG colour layout");
+        if (problem)
+            *problem = PictureProblem::Unreadable;
         return QImage();
     }
     image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
@@ -101,6 +240,8 @@ QImage DecodeJpeg(const QByteArray& data, QString* error)
         jpeg_destroy_decompress(&cinfo);
         if (error)
             *error = QStringLiteral("picture too large");
+        if (problem)
+            *problem = PictureProblem::TooLarge;
         return QImage();
     }
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -112,36 +253,31 @@ QImage DecodeJpeg(const QByteArray& data, QString* error)
     return image;
 }
 
-QImage LoadPicture(const QString& path, int* bitsPerPixel, QString* error, bool english)
+QImage DecodePicture(const QByteArray& data, bool jpeg, int* bitsPerPixel, QString* detail, PictureProblem* problem)
 {
-    const QString ext = QFileInfo(path).suffix().toUpper();
-    const bool bmp = ext == QLatin1String("BMP");
-    const bool jpeg = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
-    if (!bmp && !jpeg) {
-        failWith(error, PaintText(PaintMsg::ImageFormatError, english));
+    auto refuse = [&](PictureProblem p, const QString& why = QString()) {
+        if (problem)
+            *problem = p;
+        if (detail)
+            *detail = why;
         return QImage();
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        failWith(error, PaintText(PaintMsg::PictureUnreadable, english) + f.errorString());
-        return QImage();
-    }
-    QByteArray bytes = f.readAll();
-    const QString unreadable = PaintText(PaintMsg::PictureUnreadable, english) + QDir::toNativeSeparators(path);
+    };
+    if (problem)
+        *problem = PictureProblem::None;
     if (jpeg) {
+        PictureProblem p = PictureProblem::None;
         QString why;
-        QImage image = DecodeJpeg(bytes, &why);
+        QImage image = DecodeJpeg(data, &why, &p);
         if (image.isNull())
-            failWith(error, unreadable + QStringLiteral(" (") + why + QLatin1Char(')'));
+            return refuse(p == PictureProblem::None ? PictureProblem::Unreadable : p, why);
         if (bitsPerPixel)
             *bitsPerPixel = 24;
         return image;
     }
+    if (const PictureProblem p = checkBmp(data); p != PictureProblem::None)
+        return refuse(p);
+    QByteArray bytes = data;
     const ByteReader r(bytes);
-    if (!r.has(0, 30) || bytes[0] != 'B' || bytes[1] != 'M') {
-        failWith(error, unreadable);
-        return QImage();
-    }
     const int infoSize = int(r.u32(14));
     const int bits = infoSize == 12 ? r.u16(24) : r.u16(28);
     // The image-size field is not trusted: uncompressed pictures are read by their dimensions.
@@ -152,15 +288,61 @@ QImage LoadPicture(const QString& path, int* bitsPerPixel, QString* error, bool 
                 bytes[i] = 0;
     }
     QImage image;
-    if (!image.loadFromData(bytes, "BMP") || image.isNull()) {
-        failWith(error, unreadable);
-        return QImage();
-    }
+    if (!image.loadFromData(bytes, "BMP") || image.isNull())
+        return refuse(PictureProblem::Unreadable);
     if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB)
         image = monoWithFileIndices(image, bytes);
     if (bitsPerPixel)
         *bitsPerPixel = bits;
     return image;
+}
+
+QImage LoadPicture(const QString& path, int* bitsPerPixel, QString* error, bool english, PictureProblem* problem)
+{
+    if (problem)
+        *problem = PictureProblem::None;
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    const bool bmp = ext == QLatin1String("BMP");
+    const bool jpeg = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
+    if (!bmp && !jpeg) {
+        failWith(error, PaintText(PaintMsg::ImageFormatError, english));
+        if (problem)
+            *problem = PictureProblem::Unreadable;
+        return QImage();
+    }
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        failWith(error, PaintText(PaintMsg::PictureUnreadable, english) + shown + QStringLiteral(" (") + f.errorString()
+                     + QLatin1Char(')'));
+        if (problem)
+            *problem = PictureProblem::Unreadable;
+        return QImage();
+    }
+    // Bounded: no picture of at most 5000 x 5000 needs more.
+    const QByteArray bytes = f.read(MaxPictureFileBytes + 1);
+    PictureProblem p = PictureProblem::None;
+    QString why;
+    QImage image;
+    if (f.error() != QFileDevice::NoError) {
+        p = PictureProblem::Unreadable;
+        why = f.errorString();
+    } else if (bytes.size() > MaxPictureFileBytes) {
+        p = PictureProblem::TooLarge;
+    } else {
+        image = DecodePicture(bytes, jpeg, bitsPerPixel, &why, &p);
+    }
+    if (problem)
+        *problem = p;
+    if (p == PictureProblem::None)
+        return image;
+    const QString detail = why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')');
+    switch (p) {
+    case PictureProblem::TooLarge: failWith(error, PaintText(PaintMsg::PictureTooLarge, english)); break;
+    case PictureProblem::EndsEarly: failWith(error, PaintText(PaintMsg::PictureEndsEarly, english) + shown + detail); break;
+    default: failWith(error, PaintText(PaintMsg::PictureUnreadable, english) + shown + detail); break;
+    }
+    return QImage();
 }
 
 bool ImportPicture(PatternDocument& doc, const QString& path, DocumentPrompts& prompts, ProfileFile* config)

@@ -8,12 +8,27 @@
 class DocumentPrompts;
 class ProfileFile;
 
+// A pattern has at most 5000 x 5000 stitches; larger pictures are refused
+// from their header, before anything is decoded.
+constexpr int MaxPictureSide = 5000;
+// Far above any picture of that size (5000 x 5000 at 32 bits is 100 MB).
+constexpr qint64 MaxPictureFileBytes = qint64(128) << 20;
+
+enum class PictureProblem { None, Unreadable, TooLarge, EndsEarly };
+
 // Loads a BMP of any depth Qt reads (1-bit with the file's own indices) or a
 // JPEG (libjpeg). `bitsPerPixel` gets the depth as stored in the file (24 for
-// JPEG colour, 8 for greyscale JPEG). Null image and a message on failure.
-QImage LoadPicture(const QString& path, int* bitsPerPixel, QString* error, bool english);
+// JPEG colour, 8 for greyscale JPEG). Null image and a message on failure:
+// also for pictures over 5000 in either direction and for files that end
+// before their last pixel.
+QImage LoadPicture(const QString& path, int* bitsPerPixel, QString* error, bool english,
+                   PictureProblem* problem = nullptr);
+// The same from bytes in memory (`jpeg` picks the decoder); `detail` gets the
+// decoder's reason when there is one.
+QImage DecodePicture(const QByteArray& data, bool jpeg, int* bitsPerPixel, QString* detail = nullptr,
+                     PictureProblem* problem = nullptr);
 // JPEG through libjpeg; broken data gives a null image and a message, never an exit.
-QImage DecodeJpeg(const QByteArray& data, QString* error);
+QImage DecodeJpeg(const QByteArray& data, QString* error, PictureProblem* problem = nullptr);
 
 // The import: extension check, conversion question and dialog (values saved
 // to `config` on OK when config is given), BuildDocumentFromPicture, file name

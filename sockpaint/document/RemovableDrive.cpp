@@ -47,7 +47,7 @@ bool SaveToRemovableDrive(PatternDocument& doc, DocumentPrompts& prompts, const 
     if (name.isEmpty())
         return false;
     // The extension first, so the question is asked about the file that would be replaced.
-    if (!name.toLower().contains(QLatin1String(".hly")))
+    if (!QFileInfo(name).fileName().toLower().contains(QLatin1String(".hly")))
         name += QStringLiteral(".hly");
     if (QFileInfo::exists(name)) {
         const QString text = QDir::toNativeSeparators(name) + PaintText(PaintMsg::AlreadyExistReplace, en);

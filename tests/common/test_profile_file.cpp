@@ -1,7 +1,9 @@
 #include "common/ProfileFile.h"
 
 #include <QTemporaryDir>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(ProfileFile, ReadsCaseInsensitivelyAndKeepsTrailingBlankKeysDistinct)
@@ -43,4 +45,71 @@ TEST(ProfileFile, LoadsUtf8WithBomAndSavesAtomically)
     EXPECT_TRUE(q.readBool("Langule", "Englangule"));
     EXPECT_FALSE(p.saveAs(dir.filePath("no/such/folder/x.ini")));
     EXPECT_FALSE(p.errorString().isEmpty());
+}
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+bool putBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+}
+
+TEST(ProfileFile, BytesNotChangedGoBackAsTheyWereRead)
+{
+    // Invalid UTF-8, a NUL byte, mixed line ends and no final line end: only
+    // the changed value differs after a save.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    const QByteArray before = QByteArrayLiteral(
+        "; \xFF\xFE odd bytes\n[Langule]\nEnglangule=0\r\nName=\xB0\xA1\x00x\n[RecentFilePath]\n0=/a/\xE9.cdf");
+    ASSERT_TRUE(putBytes(path, before));
+    ProfileFile p(path);
+    EXPECT_TRUE(p.errorString().isEmpty());
+    EXPECT_TRUE(p.hasUnreadableText());
+    p.writeInteger("Langule", "Englangule", 1);
+    p.writeString("Color", "Red1", "255");
+    ASSERT_TRUE(p.save()) << p.errorString().toStdString();
+    EXPECT_EQ(fileBytes(path),
+              QByteArrayLiteral("; \xFF\xFE odd bytes\n[Langule]\nEnglangule=1\r\nName=\xB0\xA1\x00x\n[RecentFilePath]\n"
+                                "0=/a/\xE9.cdf\r\n\r\n[Color]\r\nRed1=255\r\n"));
+
+    ProfileFile text;
+    ASSERT_TRUE(putBytes(path, "\xEF\xBB\xBF[A]\nx=1\n"));
+    ASSERT_TRUE(text.load(path));
+    EXPECT_FALSE(text.hasUnreadableText());
+    text.writeString("A", "x", "2");
+    ASSERT_TRUE(text.save());
+    EXPECT_EQ(fileBytes(path), QByteArray("\xEF\xBB\xBF[A]\nx=2\n"));
+}
+
+TEST(ProfileFile, AFileThatCannotBeReadIsNamedAndNeverWrittenOver)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    // A folder where the file should be, and a file far larger than any settings file.
+    const QString folder = dir.filePath("config.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString huge = dir.filePath("huge.ini");
+    const QByteArray hugeBytes = "[A]\nx=1\n" + QByteArray(int(ProfileFile::MaxFileBytes), ';');
+    ASSERT_TRUE(putBytes(huge, hugeBytes));
+    for (const Case& c : {Case{"folder", folder}, Case{"huge", huge}}) {
+        ProfileFile p;
+        EXPECT_FALSE(p.load(c.path)) << c.what;
+        EXPECT_TRUE(p.errorString().contains(QDir::toNativeSeparators(c.path))) << c.what;
+        EXPECT_FALSE(p.valueExists("A", "x")) << c.what;
+        p.writeInteger("A", "x", 2);
+        EXPECT_FALSE(p.save()) << c.what;
+        EXPECT_TRUE(p.errorString().contains(QDir::toNativeSeparators(c.path))) << c.what;
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(huge).size(), hugeBytes.size());
 }

@@ -11,6 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOCK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOCK_ASAN 1
+#endif
+#endif
+
 namespace {
 
 struct ToolResult {
@@ -20,9 +30,15 @@ struct ToolResult {
     QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
 };
 
-ToolResult socktool(const QStringList& args)
+// The tool may use at most `addressLimit` bytes of address space (0: no limit).
+ToolResult socktool(const QStringList& args, qint64 addressLimit = 0)
 {
     QProcess p;
+    if (addressLimit > 0)
+        p.setChildProcessModifier([addressLimit] {
+            const rlimit lim{rlim_t(addressLimit), rlim_t(addressLimit)};
+            setrlimit(RLIMIT_AS, &lim);
+        });
     p.start(QStringLiteral(SOCKTOOL_PATH), QStringList{QStringLiteral("pattern")} + args);
     ToolResult r;
     if (!p.waitForFinished(120000))
@@ -319,4 +335,58 @@ TEST_F(SocktoolPattern, BadInputAndUsageGiveExitTwo)
     }
     EXPECT_FALSE(QFileInfo::exists(path("x.cdf")));
     EXPECT_FALSE(QFileInfo::exists(path("x.bmp")));
+}
+
+TEST_F(SocktoolPattern, BombsAndEndlessInputAreRefusedWithinAMemoryLimit)
+{
+#ifdef SOCK_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    constexpr qint64 kLimit = qint64(1) << 30;
+    // A 16 x 16 JPEG whose frame header claims 30000 x 30000.
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(small.save(path("small.jpg"), "JPG"));
+    QByteArray jpeg = fileBytes(path("small.jpg"));
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    for (int k : {5, 7}) {
+        jpeg[sof + k] = char(30000 >> 8);
+        jpeg[sof + k + 1] = char(30000 & 0xFF);
+    }
+    ASSERT_TRUE(writeBytes(path("bomb.jpg"), jpeg));
+    // JSON claiming 65535 x 65535 (or 5000 x 5000) with empty rows.
+    auto claim = [&](const char* name, int w, int h) {
+        QByteArray rows;
+        for (int y = 0; y < h; ++y)
+            rows += y ? ",\"\"" : "\"\"";
+        return writeBytes(path(name), "{\"width\": " + QByteArray::number(w) + ", \"height\": " + QByteArray::number(h)
+                                          + ", \"stitchPlane\": [" + rows + "]}");
+    };
+    ASSERT_TRUE(claim("bomb.json", 65535, 65535));
+    ASSERT_TRUE(claim("short.json", 5000, 5000));
+    // A pattern header claiming 65535 x 65535, and a file that never ends.
+    ASSERT_EQ(socktool({"new", "--width", "8", "--height", "8", path("v.cdf")}).exitCode, 0);
+    QByteArray header = fileBytes(path("v.cdf"));
+    header[22] = header[23] = header[24] = header[25] = char(0xFF);
+    ASSERT_TRUE(writeBytes(path("bomb.cdf"), header));
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.cdf")));
+
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"import", path("bomb.jpg"), path("x.cdf"), "--yes"}, "larger than 5000 x 5000"},
+        {{"load", path("bomb.json"), path("x.cdf")}, "width must be a whole number in 1..5000"},
+        {{"load", path("short.json"), path("x.cdf")}, "stitchPlane row 0 must be"},
+        {{"dump", path("bomb.cdf")}, "larger than 5000 x 5000"},
+        {{"dump", path("zero.cdf")}, "larger than 5000 x 5000"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult r = socktool(c.args, kLimit);
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("x.cdf")));
 }

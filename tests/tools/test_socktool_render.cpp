@@ -229,10 +229,11 @@ TEST(SocktoolHelp, VersionAndHelpPerCommand)
 
 TEST_F(SocktoolRender, PatternTooLargeToDrawWholeIsSampledForASizeBoundPicture)
 {
-    // 17000 needles: wider than any picture drawn whole. Left half 1C-1, right half 1F.
-    const QString row = QString(QStringLiteral("00")).repeated(8500) + QString(QStringLiteral("12")).repeated(8500)
+    // 5000 needles, the widest pattern that opens: at zoom 4 wider than any
+    // picture drawn whole. Left half 1C-1, right half 1F.
+    const QString row = QString(QStringLiteral("00")).repeated(2500) + QString(QStringLiteral("12")).repeated(2500)
         + QStringLiteral("0000");
-    const QJsonObject json{{"width", 17000}, {"height", 2}, {"stitchPlane", QJsonArray{row, row}}};
+    const QJsonObject json{{"width", 5000}, {"height", 2}, {"stitchPlane", QJsonArray{row, row}}};
     const QString in = path("wide.json");
     QFile f(in);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -247,7 +248,7 @@ TEST_F(SocktoolRender, PatternTooLargeToDrawWholeIsSampledForASizeBoundPicture)
     EXPECT_EQ(px(thumb, 10, 0), shade0);
     EXPECT_EQ(px(thumb, 50, 0), ground);
 
-    const ToolRun whole = socktool({"pattern", "render", pattern, path("whole.png")});
+    const ToolRun whole = socktool({"pattern", "render", pattern, path("whole.png"), "--zoom", "4"});
     EXPECT_EQ(whole.exitCode, 2);
-    EXPECT_TRUE(whole.err.contains("17000 x 2 pixels")) << whole.err.toStdString();
+    EXPECT_TRUE(whole.err.contains("20000 x 8 pixels")) << whole.err.toStdString();
 }

@@ -137,8 +137,15 @@ int chainLoad(const QStringList& args)
     QFile f(o.positional.at(0));
     if (!f.open(QIODevice::ReadOnly))
         return error(QStringLiteral("Cannot read %1: %2").arg(f.fileName(), f.errorString()));
+    // A program of 200 steps dumps to well under 1 MB.
+    constexpr qint64 kMaxJsonBytes = qint64(16) << 20;
+    const QByteArray text = f.read(kMaxJsonBytes + 1);
+    if (text.size() > kMaxJsonBytes)
+        return error(QStringLiteral("%1 is larger than any chain program in JSON (%2 MB)")
+                         .arg(f.fileName())
+                         .arg(kMaxJsonBytes >> 20));
     QJsonParseError perr;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.read(16 << 20), &perr);
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &perr);
     if (doc.isNull() || !doc.isObject())
         return error(QStringLiteral("%1 is not a chain program in JSON: %2")
                          .arg(f.fileName(), doc.isNull() ? perr.errorString() : QStringLiteral("an object is expected")));

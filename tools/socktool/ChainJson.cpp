@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <cmath>
+
 using namespace chain;
 
 namespace {
@@ -70,7 +72,8 @@ public:
         if (!v.isDouble())
             return fail(path, QStringLiteral("a number is expected"));
         const double d = v.toDouble();
-        if (d != double(qint64(d)) || d < double(lo) || d > double(hi))
+        // Range first: converting a double such as 1e300 to an integer is undefined.
+        if (!(d >= double(lo) && d <= double(hi)) || d != std::trunc(d))
             return fail(path, QStringLiteral("a whole number %1 ... %2 is expected").arg(lo).arg(hi));
         out = qint64(d);
         return true;

@@ -232,8 +232,13 @@ int patternLoad(const QStringList& args)
     QFile f(in);
     if (!f.open(QIODevice::ReadOnly))
         return error(QStringLiteral("Cannot read %1: %2").arg(in, f.errorString()));
+    // The dump of the largest pattern (5000 x 5000, both planes) is about 100 MB.
+    constexpr qint64 kMaxJsonBytes = qint64(128) << 20;
+    const QByteArray text = f.read(kMaxJsonBytes + 1);
+    if (text.size() > kMaxJsonBytes)
+        return error(QStringLiteral("%1 is larger than any pattern in JSON (%2 MB)").arg(in).arg(kMaxJsonBytes >> 20));
     QJsonParseError perr;
-    const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &perr);
+    const QJsonDocument json = QJsonDocument::fromJson(text, &perr);
     if (json.isNull() || !json.isObject())
         return error(QStringLiteral("%1 is not a pattern in JSON: %2").arg(in, perr.errorString()));
     Context c;

@@ -1,6 +1,10 @@
 #include "PatternJson.h"
 
+#include "sockpaint/document/PatternFile.h"
+
 #include <QJsonArray>
+
+#include <cmath>
 
 namespace {
 QJsonArray rgb(QRgb c) { return QJsonArray{qRed(c), qGreen(c), qBlue(c)}; }
@@ -35,7 +39,8 @@ struct Reader {
         if (!v.isDouble())
             return fail(what + QStringLiteral(" must be a number"));
         const double d = v.toDouble();
-        if (d != double(qint64(d)) || d < lo || d > hi)
+        // Range first: converting a double such as 1e300 to an integer is undefined.
+        if (!(d >= lo && d <= hi) || d != std::trunc(d))
             return fail(QStringLiteral("%1 must be a whole number in %2..%3").arg(what).arg(lo).arg(hi));
         out = int(d);
         return true;
@@ -73,15 +78,25 @@ struct Reader {
         QJsonArray a;
         if (!array(v, what, h, a))
             return false;
+        // Every row is checked against the width before the plane is
+        // allocated: a small document can claim a huge pattern.
+        auto badRow = [&](int y) {
+            return fail(QStringLiteral("%1 row %2 must be %3 hexadecimal digits").arg(what).arg(y).arg(2 * (w + 2)));
+        };
+        for (int y = 0; y < h; ++y) {
+            const QJsonValue row = a.at(y);
+            if (!row.isString() || row.toString().size() != 2 * (w + 2))
+                return badRow(y);
+        }
         out.assign(size_t(h), PlaneRow(size_t(w) + 2, 0));
         for (int y = 0; y < h; ++y) {
             const QByteArray text = a.at(y).toString().toLatin1();
-            const QByteArray raw = QByteArray::fromHex(text);
             bool hex = text.size() == 2 * (w + 2);
             for (char c : text)
                 hex = hex && std::isxdigit(uchar(c));
-            if (!a.at(y).isString() || !hex || raw.size() != w + 2)
-                return fail(QStringLiteral("%1 row %2 must be %3 hexadecimal digits").arg(what).arg(y).arg(2 * (w + 2)));
+            const QByteArray raw = hex ? QByteArray::fromHex(text) : QByteArray();
+            if (!hex || raw.size() != w + 2)
+                return badRow(y);
             std::memcpy(out[size_t(y)].data(), raw.constData(), size_t(w) + 2);
         }
         return true;
@@ -134,8 +149,9 @@ bool patternjson::fromJson(const QJsonObject& json, PatternData& out, QString* e
 {
     Reader r;
     int w = 0, h = 0, machine = 7;
-    bool ok = r.integer(json.value(QStringLiteral("width")), QStringLiteral("width"), 1, 65535, w)
-        && r.integer(json.value(QStringLiteral("height")), QStringLiteral("height"), 1, 65535, h);
+    // The editor's limit, which the pattern reader also applies.
+    bool ok = r.integer(json.value(QStringLiteral("width")), QStringLiteral("width"), 1, PatternFormat::MaxSide, w)
+        && r.integer(json.value(QStringLiteral("height")), QStringLiteral("height"), 1, PatternFormat::MaxSide, h);
     if (ok && json.contains(QStringLiteral("machineType"))) {
         ok = r.integer(json.value(QStringLiteral("machineType")), QStringLiteral("machineType"), 6, 7, machine);
     }

@@ -6,6 +6,7 @@
 #include "sockchain/chain/ValveNames.h"
 #include "sockchain/chain/ValveTable.h"
 
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -72,6 +73,24 @@ TEST(ActionFile, BadFilesLeaveTheActionAlone)
     EXPECT_FALSE(ActionFile::write(dir.filePath("x.Dzf"), p, 40, &error));
 }
 
+TEST(ActionFile, WritersRefuseAValveTheReadersRefuse)
+{
+    // What a writer produces must read back: a valve above 80 is refused on
+    // the way out as it is on the way in.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ChainProgram p = richProgram(1);
+    p.actions[3].operations[5].valve = 200;
+    QString error;
+    EXPECT_FALSE(ActionFile::write(dir.filePath("a.Dzf"), p, 3, &error));
+    EXPECT_TRUE(error.contains("200"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.Dzf")));
+    EXPECT_TRUE(ActionFile::write(dir.filePath("b.Dzf"), p, 2, &error)) << error.toStdString();
+    EXPECT_FALSE(ChainFile::write(dir.filePath("a.Ca7"), p, ChainWriteKind::Ca7Save, &error));
+    EXPECT_TRUE(error.contains("200"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.Ca7")));
+}
+
 TEST(ActionFile, NameCompletion)
 {
     EXPECT_EQ(ActionFile::completeName("/d/A.dzf"), "/d/A.dzf");
@@ -117,6 +136,37 @@ TEST(ValveNames, ReadsEitherLanguage)
     EXPECT_EQ(zh[79], QString::fromUtf8("气阀80"));
     EXPECT_EQ(en[0], "Valve 1");
     EXPECT_EQ(en[79], "Valve 80");
+}
+
+TEST(ValveNames, AFileWithoutOneReadableNameIsRefused)
+{
+    // Noise of the right size (a picture, a binary renamed) and a file of
+    // empty fields hold no names; a few garbled fields among names are kept.
+    QByteArray noise(cfg().size(), '\0');
+    quint32 seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    QByteArray mostlyNames = cfg();
+    for (int i = 0; i < 10; ++i)
+        mostlyNames.replace(137 + 52 * i, 24, noise.mid(137 + 52 * i, 24));
+    struct Case {
+        const char* what;
+        QByteArray data;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"noise", noise, false}, Case{"empty fields", QByteArray(cfg().size(), '\0'), false},
+                          Case{"mostly names", mostlyNames, true}}) {
+        ValveNameList names;
+        names[0] = "kept";
+        QString error;
+        EXPECT_EQ(ValveNames::decode(c.data, true, names, &error, true), c.accepted) << c.what;
+        if (!c.accepted) {
+            EXPECT_EQ(names[0], "kept") << c.what;
+            EXPECT_EQ(error, "it holds no readable valve names") << c.what;
+        }
+    }
 }
 
 TEST(ValveNames, ShortFileKeepsTheNames)

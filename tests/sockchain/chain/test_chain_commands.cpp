@@ -1,5 +1,6 @@
 // The file flows of the chain editor through scripted prompts: save, save
 // as, open, and action export / import.
+#include "tests/FileSizeLimit.h"
 #include "sockchain/chain/ChainCommands.h"
 #include "ChainFixtures.h"
 #include "common/ScriptedPrompts.h"
@@ -124,4 +125,28 @@ TEST_F(Flow, ActionExportAndImport)
     prompts.push(path("A.Dzf"));
     EXPECT_EQ(second.importAction(11), ChainCommands::Result::Done);
     EXPECT_EQ(other.actions[11], program.actions[6]);
+}
+
+TEST_F(Flow, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
+{
+    // Injected through the file-size limit, so it fails for every user, root too.
+    const QString file = path("full.Ca7");
+    ASSERT_TRUE(writeAll(file, ChainFile::encode(richProgram(1), ChainWriteKind::Ca7Save)));
+    ASSERT_EQ(cmd.openFile(file, ChainFormat::Ca7), ChainCommands::Result::Done);
+    const QByteArray before = readAll(file);
+    program.steps[0].setSize(999);
+    program.SavedFlag = false;
+    prompts.clear();
+    ChainCommands::Result r;
+    {
+        FileSizeLimit limit(512);
+        ASSERT_TRUE(limit.active());
+        r = cmd.save();
+    }
+    EXPECT_NE(r, ChainCommands::Result::Done);
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_FALSE(program.SavedFlag);
+    ASSERT_FALSE(prompts.messages().isEmpty());
+    EXPECT_FALSE(prompts.messages().last().contains("successfully"));
+    EXPECT_TRUE(prompts.messages().last().contains(file)) << prompts.messages().last().toStdString();
 }

@@ -340,6 +340,8 @@ TEST(ChainFileRead, BadInputChangesNothing)
     QByteArray manyNeedles = good;
     manyNeedles[10] = char(0xE9);
     manyNeedles[11] = char(0x03);   // 1001
+    QByteArray valve200 = good;
+    valve200[256 + 122 * 3 + 2 + 4 * 5] = char(200);   // action 4, operation 6
     struct Case {
         const char* what;
         QByteArray data;
@@ -352,6 +354,7 @@ TEST(ChainFileRead, BadInputChangesNothing)
         {"cut in the steps", good.left(good.size() - 1), ChainFormat::Ca7},
         {"step count above 200", manySteps, ChainFormat::Ca7},
         {"needles above 1000", manyNeedles, ChainFormat::Cat7F},
+        {"valve above 80", valve200, ChainFormat::Ca7},
         {"garbage", QByteArray(7000, char(0xFF)), ChainFormat::Cat7F},
         {"far too large", QByteArray(2 << 20, '\0'), ChainFormat::Ca7},
         {"older cut", oldFile(true, oldSteps()).left(6800 + 64 * 3), ChainFormat::Cat6F},

@@ -228,6 +228,29 @@ TEST(Save, AFullDiskKeepsTheOldFileAndTheDocumentModified)
     EXPECT_EQ(readAll(file), before);
 }
 
+TEST(Save, OnlyTheFilesOwnNameMakesItAPattern)
+{
+    // An elastic file in a folder whose name holds ".cdf" / ".hly" is not a
+    // pattern: Save goes to Save As instead of writing over it.
+    for (const char* folder : {"old.cdf.backup", "x.HLY.d"}) {
+        ShellRig rig;
+        rig.newPattern(20, 10);
+        ASSERT_TRUE(QDir(rig.dir.path()).mkpath(QString::fromLatin1(folder)));
+        const QString els = rig.path(QString::fromLatin1(folder) + QStringLiteral("/e144.els"));
+        {
+            QFile f(els);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("elastic");
+        }
+        rig.doc().SetFileName(els);
+        rig.doc().DocumentModified = true;
+        EXPECT_FALSE(rig.shell->acSaveExecute());   // save as, cancelled
+        EXPECT_EQ(readAll(els), QByteArray("elastic")) << folder;
+        ASSERT_FALSE(rig.prompts.calls.empty());
+        EXPECT_EQ(rig.prompts.calls.front().kind, QLatin1String("save"));
+    }
+}
+
 TEST(Open, ReadsBackWhatWasSaved)
 {
     ShellRig rig;

@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -246,4 +250,116 @@ TEST(Undo, SnapshotIsAStandardBmp)
     EXPECT_EQ(viaQt.constScanLine(2)[6], 182);
     EXPECT_EQ(viaQt.color(7), qRgb(1, 2, 3));
     EXPECT_TRUE(TUndoManager::DecodeBmp(bmp.left(bmp.size() - 1), &why).isNull());
+}
+
+namespace {
+// A second editor's history in the same program folder.
+struct Editor : DocFixture {
+    ScriptedPrompts prompts;
+    TUndoManager undo{doc};
+    Editor(const QString& base, int w, int h) : DocFixture(w, h)
+    {
+        undo.SetPrompts(&prompts);
+        EXPECT_FALSE(undo.SetUndoFolder(base).isEmpty());
+        undo.ClearHistory();
+    }
+    void change(int k)
+    {
+        undo.SaveUndoState();
+        doc.Canvas.scanLine(0)[0] = uint8_t(k);
+    }
+    int state() const { return doc.Canvas.constScanLine(0)[0]; }
+};
+}
+
+TEST(Undo, TwoEditorsInOneProgramFolderKeepTheirOwnHistories)
+{
+    QTemporaryDir dir;
+    Editor a(dir.path(), 10, 4);
+    const int first = a.state();
+    a.change(1);
+    a.change(2);
+    // B starts (and clears its own history) while A runs, then draws.
+    Editor b(dir.path(), 30, 20);
+    b.change(7);
+    b.change(8);
+    EXPECT_NE(a.undo.UndoFolder(), b.undo.UndoFolder());
+
+    ASSERT_TRUE(a.undo.Undo());
+    EXPECT_EQ(a.state(), 1);
+    EXPECT_EQ(a.doc.PatternWidth, 10);   // never B's picture
+    EXPECT_EQ(a.doc.PatternHeight, 4);
+    ASSERT_TRUE(b.undo.Undo());
+    EXPECT_EQ(b.state(), 7);
+    EXPECT_EQ(b.doc.PatternWidth, 30);
+    // B's new pattern clears B's history only.
+    b.undo.ClearHistory();
+    ASSERT_TRUE(a.undo.Undo());
+    EXPECT_EQ(a.state(), first);
+    EXPECT_TRUE(a.prompts.messages().isEmpty());
+}
+
+TEST(Undo, ASnapshotChangedBySomeoneElseIsRefused)
+{
+    UndoFixture f;
+    f.change(1);
+    f.change(2);
+    // Another picture written into this manager's slot: refused, picture stays.
+    DocFixture other(40, 30);
+    QFile bmp(f.undo.BitmapFile(2));
+    ASSERT_TRUE(bmp.open(QIODevice::WriteOnly));
+    bmp.write(TUndoManager::EncodeBmp(other.doc.Canvas));
+    bmp.close();
+    EXPECT_FALSE(f.undo.Undo());
+    EXPECT_EQ(f.state(), 2);
+    EXPECT_EQ(f.doc.PatternWidth, 10);
+    EXPECT_FALSE(f.prompts.messages().isEmpty());
+}
+
+TEST(Undo, InstanceFoldersGoWithTheirEditorAndStaleOnesAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Undo");
+    // Left by editors that no longer run: one without a lock, one whose
+    // lock names a process that has ended.
+    ASSERT_TRUE(QDir().mkpath(root + "/crashed-1"));
+    QFile(root + "/crashed-1/bmp1.bmp").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir().mkpath(root + "/crashed-2"));
+    QProcess ended;
+    ended.start("sleep", {"0.1"});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();   // known only while it runs
+    ASSERT_TRUE(ended.waitForFinished());
+    {
+        // A real lock file, then its owner's pid replaced by the ended one.
+        const QString path = root + "/crashed-2.lock";
+        QLockFile real(path);
+        ASSERT_TRUE(real.tryLock(0));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        f.close();
+        real.unlock();
+        lines[0] = QByteArray::number(endedPid);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join('\n'));
+    }
+    QString folderA;
+    {
+        Editor a(dir.path(), 10, 4);
+        a.change(1);
+        folderA = a.undo.UndoFolder();
+        EXPECT_TRUE(QFileInfo(folderA).isDir());
+        EXPECT_FALSE(QFileInfo::exists(root + "/crashed-1"));
+        EXPECT_FALSE(QFileInfo::exists(root + "/crashed-2"));
+        EXPECT_FALSE(QFileInfo::exists(root + "/crashed-2.lock"));
+        {
+            Editor b(dir.path(), 10, 4);   // must not take A's running folder
+            b.change(5);
+            EXPECT_TRUE(QFileInfo::exists(a.undo.BitmapFile(1)));
+        }
+        EXPECT_TRUE(QFileInfo(folderA).isDir());
+    }
+    EXPECT_FALSE(QFileInfo::exists(folderA));
+    EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }

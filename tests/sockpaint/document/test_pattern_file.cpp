@@ -7,6 +7,7 @@
 #include "sockpaint/document/PatternFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,13 @@ TEST(PatternFile, BadFilesLeaveTheDocumentUntouched)
     zeroWidth[22] = zeroWidth[23] = 0;
     QByteArray huge = valid;
     huge[22] = huge[23] = char(0xFF);
+    QByteArray wide = valid + QByteArray(2 * 5003 * 4, '\0');
+    wide[22] = char(5001 & 0xFF);
+    wide[23] = char(5001 >> 8);
+    QByteArray wideEls(32 + 6000 * 2, '\0');
+    wideEls[22] = char(6000 & 0xFF);
+    wideEls[23] = char(6000 >> 8);
+    wideEls[24] = 2;
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -230,8 +238,11 @@ TEST(PatternFile, BadFilesLeaveTheDocumentUntouched)
         {"short-header.hly", valid.left(500), "文件已损坏或不完整，打开失败！"},
         {"short-planes.cdf", valid.left(valid.size() - 1), "文件已损坏或不完整，打开失败！"},
         {"zero.cdf", zeroWidth, "文件为空，打开失败！"},
-        {"huge.cdf", huge, "文件已损坏或不完整，打开失败！"},
-        {"garbage.hmy", QByteArray(900, 'x'), "文件已损坏或不完整，打开失败！"},
+        {"huge.cdf", huge, "花型超过5000×5000针，无法打开！"},
+        {"wide.cdf", wide, "花型超过5000×5000针，无法打开！"},
+        {"wide.els", wideEls, "花型超过5000×5000针，无法打开！"},
+        {"garbage.hmy", QByteArray(900, 'x'), "花型超过5000×5000针，无法打开！"},
+        {"short.hmy", QByteArray(900, '\x01'), "文件已损坏或不完整，打开失败！"},
         {"short.els", QByteArray(20, 0), "文件已损坏或不完整，打开失败！"},
     };
     for (const Case& c : cases) {
@@ -256,6 +267,13 @@ TEST(PatternFile, BadFilesLeaveTheDocumentUntouched)
     DocEnv e;
     e.doc.SetEnglishInterface(true);
     QString error;
+    // Endless input: the read stops at the largest file a pattern can need.
+    if (QFileInfo::exists(QStringLiteral("/dev/zero"))) {
+        const QString zero = e.path(QStringLiteral("zero.cdf"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+        EXPECT_FALSE(ReadPatternFile(e.doc, zero, &error));
+        EXPECT_EQ(error, QStringLiteral("The pattern is larger than 5000 x 5000 stitches and cannot be opened."));
+    }
     EXPECT_FALSE(ReadPatternFile(e.doc, e.path(QStringLiteral("missing.cdf")), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("File is not exist or is illegal,open failed.")));
 }

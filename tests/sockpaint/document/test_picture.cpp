@@ -7,6 +7,7 @@
 #include "sockpaint/document/SaveChecks.h"
 #include "sockpaint/document/UntPixelFormatTransfer.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -45,6 +46,70 @@ std::vector<int> canvasRow(DocEnv& e, int y, int n)
     for (int x = 0; x < n; ++x)
         out.push_back(e.doc.CanvasLine(y)[x]);
     return out;
+}
+
+// A 4 x 2 8-bit RLE BMP: bottom row all 5, top row all 6.
+QByteArray rle8Bmp()
+{
+    const uint8_t stream[] = {4, 5, 0, 0, 4, 6, 0, 1};
+    const int at = 54 + 256 * 4;
+    ByteWriter w(at + int(sizeof stream));
+    w.u8(0, 'B');
+    w.u8(1, 'M');
+    w.u32(2, uint32_t(at + sizeof stream));
+    w.u32(10, uint32_t(at));
+    w.u32(14, 40);
+    w.i32(18, 4);
+    w.i32(22, 2);
+    w.u16(26, 1);
+    w.u16(28, 8);
+    w.u32(30, 1);
+    w.u32(34, sizeof stream);
+    for (int i = 0; i < 256; ++i)
+        w.u8(54 + 4 * i, uint8_t(i));
+    w.bytes(at, stream, sizeof stream);
+    return w.data();
+}
+
+// A small JPEG whose frame header is changed to claim `w` x `h`.
+QByteArray jpegClaiming(int w, int h)
+{
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(qRgb(200, 10, 10));
+    QByteArray data;
+    QBuffer buf(&data);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG");
+    const qsizetype sof = data.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0)
+        return QByteArray();
+    data[sof + 5] = char(h >> 8);
+    data[sof + 6] = char(h & 0xFF);
+    data[sof + 7] = char(w >> 8);
+    data[sof + 8] = char(w & 0xFF);
+    return data;
+}
+
+QByteArray photoJpeg()
+{
+    QImage photo(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            photo.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    QByteArray data;
+    QBuffer buf(&data);
+    buf.open(QIODevice::WriteOnly);
+    photo.save(&buf, "JPG", 90);
+    return data;
+}
+
+QByteArray bmpOf(const QImage& img)
+{
+    QByteArray data;
+    QBuffer buf(&data);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return data;
 }
 
 QImage threeColourPicture()
@@ -213,6 +278,18 @@ TEST(PictureImport, JpegIsDecodedAndReducedToTheColourCount)
     EXPECT_LE(highest, 5);
 }
 
+TEST(PictureImport, WholeRunLengthBmpReadsBack)
+{
+    int bits = 0;
+    PictureProblem problem = PictureProblem::EndsEarly;
+    const QImage img = DecodePicture(rle8Bmp(), false, &bits, nullptr, &problem);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(problem, PictureProblem::None);
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(img.pixelIndex(0, 0), 6);
+    EXPECT_EQ(img.pixelIndex(3, 1), 5);
+}
+
 TEST(PictureImport, UnreadableOrRefusedPicturesChangeNothing)
 {
     struct Case {
@@ -223,7 +300,20 @@ TEST(PictureImport, UnreadableOrRefusedPicturesChangeNothing)
     };
     const Case cases[] = {
         {"broken.jpg", QByteArray("this is not a jpeg at all"), {}, "无法读取图像："},
-        {"cut.jpeg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 11), {}, "无法读取图像："},
+        {"cut.jpeg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 11), {}, "图像文件不完整，无法导入："},
+        // Cut inside the scan: libjpeg would fill the rest with grey.
+        {"cutscan.jpg", photoJpeg().left(photoJpeg().size() * 2 / 3), {}, "图像文件不完整，无法导入："},
+        // Cut inside the rows: the decoder would leave rows unwritten.
+        {"cut24.bmp", bmpOf(threeColourPicture()).chopped(5), {}, "图像文件不完整，无法导入："},
+        {"cutrle.bmp", rle8Bmp().chopped(4), {}, "图像文件不完整，无法导入："},
+        // Refused from the header, before anything is decoded.
+        {"huge.jpg", jpegClaiming(30000, 30000), {}, "图像超过5000×5000针"},
+        {"wide.jpg", jpegClaiming(5001, 16), {}, "图像超过5000×5000针"},
+        {"huge.bmp", [] {
+             QByteArray b = bmpOf(threeColourPicture());
+             b[18] = char(0x30); b[19] = char(0x75); b[20] = 0; b[21] = 0;   // 30000 wide
+             return b;
+         }(), {}, "图像超过5000×5000针"},
         {"broken.bmp", QByteArray("BMxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"), {}, "无法读取图像："},
         {"empty.bmp", QByteArray(), {}, "无法读取图像："},
         {"picture.png", QByteArray("png"), {}, "图像格式错误，无法打开！"},
