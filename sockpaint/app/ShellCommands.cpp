@@ -49,7 +49,10 @@ PaintShell::PaintShell(PaintContext& ctx, Prompts& prompts, PaintDialogs& dialog
     // Whoever rebuilds the document, the drawing engine follows the new bitmap
     // and the old pattern's snapshots are gone.
     PatternDocument& doc = ctx.Document();
-    connect(&doc, &PatternDocument::aboutToRebuild, this, &PaintShell::CancelTool);
+    connect(&doc, &PatternDocument::aboutToRebuild, this, [this] {
+        if (TAbstractTool* t = m_ctx.Tools().CurrentTool())
+            t->Cancel();
+    });
     connect(&doc, &PatternDocument::rebuilt, this, [this] {
         m_ctx.BindCanvas();
         m_ctx.Undo().ClearHistory();
@@ -130,12 +133,16 @@ void PaintShell::finishLoad()
 
 void PaintShell::CancelTool()
 {
+    if (BeforeDocumentCommand)
+        BeforeDocumentCommand();
     if (TAbstractTool* t = m_ctx.Tools().CurrentTool())
         t->Cancel();
 }
 
 void PaintShell::CommitTool()
 {
+    if (BeforeDocumentCommand)
+        BeforeDocumentCommand();
     if (!Document().DocumentOpen)
         return;
     if (m_ctx.Tools().CommitPending())

@@ -106,6 +106,10 @@ public:
     // the user sees is what is kept.
     void CommitTool();
 
+    // Runs first in CancelTool and CommitTool, so every command that works on the whole
+    // document ends a state that shows something else (the preview).
+    std::function<void()> BeforeDocumentCommand;
+
     // Where "保存到U盘" looks for drives; default RemovableDriveRoots() (tests set it).
     std::function<QStringList()> RemovableDrives;
 

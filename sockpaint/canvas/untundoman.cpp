@@ -102,6 +102,44 @@ void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix,
     }
 }
 
+// Blend codes (32), main-shuttle configuration (14) and parameters (2), heel parameters (8).
+constexpr int kSettingsSize = 32 + 14 + 2 + 8;
+
+QByteArray encodeSettings(const PatternDocument& doc)
+{
+    QByteArray out;
+    out.reserve(kSettingsSize);
+    for (const auto& code : doc.BlendColorCodes)
+        for (uint8_t b : code)
+            out.append(char(b));
+    for (const MainShuttleEntry& e : doc.MainShuttleConfig) {
+        out.append(char(e.Mask));
+        out.append(char(e.R9));
+    }
+    for (uint8_t b : doc.MainShuttleParams)
+        out.append(char(b));
+    for (uint8_t b : doc.HeelParams)
+        out.append(char(b));
+    return out;
+}
+
+void decodeSettings(PatternDocument& doc, const char* p)
+{
+    auto next = [&p] { return uint8_t(*p++); };
+    for (auto& code : doc.BlendColorCodes)
+        for (uint8_t& b : code)
+            b = next();
+    for (MainShuttleEntry& e : doc.MainShuttleConfig) {
+        e.Mask = next();
+        e.R9 = next();
+    }
+    for (uint8_t& b : doc.MainShuttleParams)
+        b = next();
+    for (uint8_t& b : doc.HeelParams)
+        b = next();
+    doc.BuildBlendAndShuttleNames();
+}
+
 QByteArray bmpHeader(const QImage& img)
 {
     const int w = img.width(), h = img.height();
@@ -209,6 +247,7 @@ void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)
 QString TUndoManager::SetUndoFolder(const QString& base)
 {
     ReleaseUndoFolder();
+    m_headers = {};
     const QString root = AppPaths::join(base, QStringLiteral("Undo"));
     if (!QDir().mkpath(root) || !QFileInfo(root).isWritable()) {
         fail(PaintMsg::CannotCreateTemp, QString(), true);
@@ -308,12 +347,16 @@ bool TUndoManager::writeSnapshot(int n)
             pieces.push_back({reinterpret_cast<const char*>(row), W});
         }
     }
+    // The knitting settings that the layer dialogs change travel with the planes.
+    const QByteArray settings = encodeSettings(m_doc);
+    pieces.push_back({settings.constData(), settings.size()});
     if (!writePieces(PlanesFile(n), pieces)) {
         QFile::remove(BitmapFile(n));
         fail(PaintMsg::UndoSnapshotUnwritable, PlanesFile(n), true);
         return false;
     }
-    m_stamps[size_t(n)] = SlotStamp{header.size() + stride * img.height(), 1 + 2 * qint64(std::max(W, 0)) * std::max(H, 0)};
+    m_stamps[size_t(n)] = SlotStamp{header.size() + stride * img.height(),
+                                    1 + 2 * qint64(std::max(W, 0)) * std::max(H, 0) + settings.size()};
     return true;
 }
 
@@ -435,11 +478,13 @@ bool TUndoManager::loadSnapshot(int n)
         return damaged(bmpPath);
     const int W = img.width() - 16, H = img.height();
     QFile pf(planesPath);
-    if (!pf.open(QIODevice::ReadOnly) || pf.size() != 1 + 2 * qint64(W) * H || pf.size() != stamp.planesBytes)
+    const qint64 planeBytes = 1 + 2 * qint64(W) * H;
+    if (!pf.open(QIODevice::ReadOnly) || (pf.size() != planeBytes && pf.size() != planeBytes + kSettingsSize)
+        || pf.size() != stamp.planesBytes)
         return damaged(planesPath);
     const QByteArray planes = pf.readAll();
     pf.close();
-    if (planes.size() != 1 + 2 * qint64(W) * H || uint8_t(planes[0]) > LayerMainShuttle)
+    if ((planes.size() != planeBytes && planes.size() != planeBytes + kSettingsSize) || uint8_t(planes[0]) > LayerMainShuttle)
         return damaged(planesPath);
 
     // Everything was read and checked: only now the document changes.
@@ -457,6 +502,8 @@ bool TUndoManager::loadSnapshot(int n)
         std::memcpy(m_doc.ShuttlePlane[size_t(y)].data(), p + W, size_t(W));
         p += 2 * W;
     }
+    if (planes.size() == planeBytes + kSettingsSize)
+        decodeSettings(m_doc, planes.constData() + planeBytes);
     if (const HeaderState& hs = m_headers[size_t(n)]; hs.valid) {
         std::array<RoundEntry, 10> rounds{};
         for (size_t i = 0; i < rounds.size(); ++i)

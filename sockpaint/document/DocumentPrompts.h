@@ -8,6 +8,7 @@
 // real dialogs.
 #include "common/Prompts.h"
 
+#include <functional>
 #include <optional>
 
 class DocumentPrompts : public Prompts {
@@ -19,6 +20,8 @@ public:
         enum Kind { Cancel, Elastic, Overlap, Terry, Colors } kind = Cancel;
         int IndexFor1F = 18;   // colour code for the top-left pixel's colour (Colors only)
         int IndexFor1C = 0;    // colour code for the other colour (Colors only)
+        // Elastic/Overlap/Terry: the picture value that marks the layer; -1 = the second.
+        int MarkColor = -1;
     };
     // first = value of the top-left pixel, second = the other value.
     // Default: chooseOption over "Elastic/Overlap/Terry/Colors" (0..3, -1 = Cancel),
@@ -34,8 +37,13 @@ public:
     virtual std::optional<ConversionParams> askConversion(const ConversionParams& preset, bool english);
 
     // Opens the colour configuration dialog (illegal colours after an import
-    // or a refused save). Default: nothing.
-    virtual void openColorConfiguration() {}
+    // or a refused save): runs ColorConfigurationHook when one is set.
+    virtual void openColorConfiguration()
+    {
+        if (ColorConfigurationHook)
+            ColorConfigurationHook();
+    }
+    std::function<void()> ColorConfigurationHook;
 
     // Prompts, forwarded to the wrapped object.
     Answer ask(const QString& caption, const QString& text, Buttons buttons, Icon icon = Icon::Question) override

@@ -75,6 +75,21 @@ const Entry kTexts[] = {
                                 "缩放后的区域为空或超出花型范围，图像未改变！"},
     {PaintMsg::RotationOutsidePattern, "The selection does not lie inside the pattern and cannot be rotated.",
                                        "选定区域不在花型范围内，无法旋转！"},
+    {PaintMsg::ColorsSettingCaption, "Color Configuration", "颜色配置"},
+    {PaintMsg::SelectYarnColor, "Prease select yarn color.Cannot select Elastic,Overlap or Terry.",
+                                "请选择添纱颜色，不能选择橡筋、重色或拉毛."},
+    {PaintMsg::SelectFunction, "Prease select Elastic,Overlap or Terry.", "请选择橡筋、重色或拉毛."},
+    {PaintMsg::RepeatedUse, " is repeated use，whether to ignore？", "梭子重复使用，是否忽略？"},
+    {PaintMsg::ColorExchangeStatus, "Color Exchange.", "颜色互换：选择需要互换的两种颜色，按确定。"},
+    {PaintMsg::LayerViewStatus, "Show the multi layer.select the required layer at first.",
+                                "图层：显示多层图，可以先选择需要的图层，然后点击该工具。"},
+    {PaintMsg::MainShuttleDropped,
+     "No main shuttle is configured (Main Shuttle Set), so the main-shuttle colours of %1 stitches will not be saved "
+     "and are cleared; the heel is kept. Save anyway?",
+     "未配置主梭色（主梭配置色），%1个针位的主梭颜色将不会保存并被清除（后跟保留）。是否继续保存？"},
+    {PaintMsg::NoUsedColors, "The pattern holds no colour to configure.", "花型中没有可配置的颜色！"},
+    {PaintMsg::TooManyColors, "%1 colours found; only the 24 lowest are offered, the others stay as they are.",
+                              "共有%1种颜色，只列出前24种，其余颜色保持不变。"},
     {PaintMsg::CopyPatternFirst, "Please copy a pattern first", "请先复制花样"},
     {PaintMsg::MotifExistsOverwrite, "Pattern file already exists,do you want to overwrite them?",
                                      "该花样文件已存在,确定要覆盖它?"},
@@ -99,4 +114,9 @@ QString RowCheckText(int row, int kind, bool englishInterface)
 {
     const PaintMsg id = kind == 1 ? PaintMsg::RowDistance : kind == 2 ? PaintMsg::RowElastic1C : PaintMsg::RowOverlapTuck;
     return QString::number(row) + PaintText(id, englishInterface);
+}
+
+QString MainShuttleDroppedText(qint64 count, bool englishInterface)
+{
+    return PaintText(PaintMsg::MainShuttleDropped, englishInterface).arg(count);
 }

@@ -59,6 +59,15 @@ enum class PaintMsg {
     PasteLargerThanPattern,    // a pasted picture wider or taller than the pattern
     ScaleOutOfRange,           // a fixed scale to 0 % or past the pattern's edge
     RotationOutsidePattern,    // a rotation of a region that is not inside the pattern
+    ColorsSettingCaption,      // "Color Configuration" / "颜色配置"
+    SelectYarnColor,           // change rule: a yarn row set to a function
+    SelectFunction,            // change rule: a function row set to a yarn colour
+    RepeatedUse,               // duplicate target (after the target's name)
+    ColorExchangeStatus,       // status bar after "互换"
+    LayerViewStatus,           // status bar after "图层"
+    MainShuttleDropped,        // %1 stitches of main-shuttle strokes lost on a save without main shuttle
+    NoUsedColors,              // the colour configuration found no colour to map
+    TooManyColors,             // %1 colours found, only the 24 lowest offered
     CopyPatternFirst,          // a cover from the grabbed pattern before anything was grabbed
     MotifExistsOverwrite,      // saving a motif under a name that exists: Yes/No
     MotifDeleteQuestion,       // deleting a library motif: Yes/No
@@ -70,3 +79,6 @@ enum class PaintMsg {
 QString PaintText(PaintMsg id, bool englishInterface);
 // Row-check messages: the row number (decimal, unpadded) followed by the text of its kind 1..3.
 QString RowCheckText(int row, int kind, bool englishInterface);
+
+// The question before a save that clears `count` main-shuttle stitches.
+QString MainShuttleDroppedText(qint64 count, bool englishInterface);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <QStringList>
 
 namespace {
 constexpr int kMaxPictureSide = 5000;
@@ -93,6 +94,58 @@ void PatternData::ClearHeaderData()
     MainShuttleConfig = {};
     MainShuttleParams = {};
     HeelParams = {};
+}
+
+PatternData::BlendSet PatternData::UnpackBlend(const std::array<uint8_t, 4>& code)
+{
+    BlendSet set{};
+    for (int j = 0; j < 4; ++j)
+        for (int b = 0; b < 3; ++b) {
+            set[size_t(6 * j + b)] = (code[size_t(j)] >> b) & 1;
+            set[size_t(6 * j + 3 + b)] = (code[size_t(j)] >> (4 + b)) & 1;
+        }
+    return set;
+}
+
+std::array<uint8_t, 4> PatternData::PackBlend(const BlendSet& set)
+{
+    std::array<uint8_t, 4> code{};
+    for (int j = 0; j < 4; ++j)
+        for (int b = 0; b < 3; ++b) {
+            if (set[size_t(6 * j + b)])
+                code[size_t(j)] |= uint8_t(1 << b);
+            if (set[size_t(6 * j + 3 + b)])
+                code[size_t(j)] |= uint8_t(1 << (4 + b));
+        }
+    return code;
+}
+
+bool PatternData::BlendDefined(int k) const
+{
+    if (k < 1 || k > 8)
+        return false;
+    const BlendSet set = UnpackBlend(BlendColorCodes[size_t(k - 1)]);
+    for (int s = 0; s < Index1F && s < 18; ++s)
+        if (set[size_t(s)] == 1)
+            return true;
+    return set[21] == 1;
+}
+
+bool PatternData::MainShuttleDefined(int i) const
+{
+    if (i < 1 || i > 7)
+        return false;
+    const MainShuttleEntry& e = MainShuttleConfig[size_t(i - 1)];
+    return e.Mask != 0 || e.R9 == 1;
+}
+
+QRgb BlendDisplayColor(int k)
+{
+    static const int c[8][3] = {{0, 0, 151}, {224, 134, 148}, {208, 118, 19}, {227, 0, 227},
+                                {70, 0, 70}, {83, 128, 85},   {0, 108, 217},  {31, 97, 61}};
+    if (k < 1 || k > 8)
+        return qRgb(192, 192, 192);
+    return qRgb(c[k - 1][0], c[k - 1][1], c[k - 1][2]);
 }
 
 // ------------------------------------------------------------ PatternDocument
@@ -228,6 +281,85 @@ void PatternDocument::BuildIndexNames()
     IndexNames[64] = en ? QStringLiteral("Overlap") : QStringLiteral("重色");
     IndexNames[100] = en ? QStringLiteral("Control Data") : QStringLiteral("控制区域");
     IndexNames[128] = en ? QStringLiteral("Elastic") : QStringLiteral("橡筋");
+    BuildBlendAndShuttleNames();
+}
+
+void PatternDocument::BuildBlendAndShuttleNames()
+{
+    for (int k = 1; k <= 8; ++k) {
+        QStringList parts;
+        const BlendSet set = UnpackBlend(BlendColorCodes[size_t(k - 1)]);
+        for (int s = 0; s < Index1F && s < 18; ++s)
+            if (set[size_t(s)] == 1)
+                parts << QString(IndexNames[size_t(s)]).remove(QLatin1Char('-'));
+        if (set[21] == 1)
+            parts << QStringLiteral("1F");
+        IndexNames[size_t(23 + k)] = parts.isEmpty()
+            ? (EnglishInterface ? QStringLiteral("Blend Color") : QStringLiteral("混合色")) + QString::number(k)
+            : parts.join(QLatin1Char('-'));
+    }
+    for (int i = 1; i <= 7; ++i) {
+        const MainShuttleEntry& e = MainShuttleConfig[size_t(i - 1)];
+        QStringList parts;
+        for (int b = 0; b < 8; ++b)
+            if (e.Mask & (1 << b))
+                parts << QStringLiteral("R") + QString::number(b + 1);
+        if (e.R9 == 1)
+            parts << QStringLiteral("R9");
+        IndexNames[size_t(32 + i)] = parts.isEmpty() ? QStringLiteral("MScolor") + QString::number(i)
+                                                     : parts.join(QLatin1Char('-'));
+    }
+}
+
+void PatternDocument::SetBlendSets(const std::array<BlendSet, 8>& sets)
+{
+    for (int k = 0; k < 8; ++k)
+        BlendColorCodes[size_t(k)] = PackBlend(sets[size_t(k)]);
+    BuildBlendAndShuttleNames();
+    Palette.BeginUpdate();
+    for (int k = 1; k <= 8; ++k) {
+        const QRgb c = BlendDefined(k) ? BlendDisplayColor(k) : qRgb(192, 192, 192);
+        Palette.SetRgb(23 + k, c);
+        BlendColors[size_t(k - 1)] = c;
+    }
+    Palette.EndUpdate();
+    if (DocumentOpen)
+        MarkModified();
+}
+
+void PatternDocument::SetMainShuttleSettings(const std::array<MainShuttleEntry, 7>& config,
+                                             const std::array<uint8_t, 2>& params)
+{
+    MainShuttleConfig = config;
+    for (MainShuttleEntry& e : MainShuttleConfig)
+        e.R9 = e.R9 ? 1 : 0;
+    MainShuttleParams = params;
+    BuildBlendAndShuttleNames();
+    if (DocumentOpen)
+        MarkModified();
+}
+
+void PatternDocument::SetHeelSettings(const std::array<uint8_t, 8>& params)
+{
+    HeelParams = params;
+    int sum = 0;
+    for (int i = 1; i < 8; ++i)
+        sum += params[size_t(i)];
+    HeelParams[0] = sum > 0 ? 1 : 0;
+    if (DocumentOpen)
+        MarkModified();
+}
+
+int64_t PatternDocument::MainShuttleStrokeCount() const
+{
+    int64_t n = 0;
+    for (const PlaneRow& row : ShuttlePlane)
+        for (int x = 0; x < PatternWidth && x < int(row.size()); ++x) {
+            const int code = row[size_t(x)] & 223;
+            if (code > 1)
+                ++n;
+        }
+    return n;
 }
 
 static bool planesFit(const PatternData& d)
@@ -437,6 +569,7 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
 
     // 1.
     emit aboutToRebuild();
+    BuildingFromPicture = true;
     EditLayer = LayerColors;
     ControlAreaSizes = {50, 50};
     PatternFileJustRead = false;
@@ -487,6 +620,7 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
     // 6.
     if (FirstIllegalPixelValue(picture) >= 0 && !TwoColorPicture)
         prompts.openColorConfiguration();
+    BuildingFromPicture = false;
 
     // 7. Distinct values of the stitch columns, ascending.
     std::array<bool, 256> used{};
@@ -527,6 +661,7 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
     case DocumentPrompts::TwoColorChoice::Elastic:
     case DocumentPrompts::TwoColorChoice::Overlap:
     case DocumentPrompts::TwoColorChoice::Terry: {
+        const int mark = choice.MarkColor == first || choice.MarkColor == second ? choice.MarkColor : second;
         const uint8_t bit = choice.kind == DocumentPrompts::TwoColorChoice::Elastic ? 128
             : choice.kind == DocumentPrompts::TwoColorChoice::Overlap            ? 64
                                                                                  : 32;
@@ -534,7 +669,7 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
             const uint8_t* src = CanvasLine(y);
             uint8_t* a = StitchPlane[size_t(y)].data();
             for (int x = 0; x < w; ++x)
-                a[x] = src[x] == second ? uint8_t(a[x] | bit) : uint8_t(a[x] & ~bit);
+                a[x] = src[x] == mark ? uint8_t(a[x] | bit) : uint8_t(a[x] & ~bit);
         }
         EditLayer = bit == 128 ? LayerElastic : bit == 64 ? LayerOverlap : LayerTerry;
         break;

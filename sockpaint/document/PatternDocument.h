@@ -89,7 +89,18 @@ struct PatternData {
     void SizePlanes();
     // Rounds, blend codes, main-shuttle data and heel parameters to 0.
     void ClearHeaderData();
+
+    // A blend colour's membership table: byte s (0..17) feeder shade s, byte 21 "1F".
+    using BlendSet = std::array<uint8_t, 32>;
+    static BlendSet UnpackBlend(const std::array<uint8_t, 4>& code);
+    static std::array<uint8_t, 4> PackBlend(const BlendSet& set);
+    // Blend k (1..8) / main-shuttle colour i (1..7) has members.
+    bool BlendDefined(int k) const;
+    bool MainShuttleDefined(int i) const;
 };
+
+// Fixed display colour of blend k (1..8).
+QRgb BlendDisplayColor(int k);
 
 // Changes from outside this folder go through the setters below; the
 // modified flag changes only in SetModified, which tells the subscribers
@@ -129,6 +140,9 @@ public:
     // A pattern file was just read and the canvas not yet rebuilt from it:
     // ApplyFixedColors restores the file's colours, CreateBlankDocument keeps the planes.
     bool PatternFileJustRead = false;
+    // A picture is being turned into the document (the colour configuration
+    // it may open takes no undo step then).
+    bool BuildingFromPicture = false;
 
     // --- setters for what the editor's commands and dialogs change ---
     // The one place the modified flag changes; emits modifiedChanged when it does.
@@ -140,6 +154,7 @@ public:
     // The layers the composite view shows ("添纱", "橡筋", "重色", "拉毛" check boxes).
     void SetLayerVisibility(bool plating, bool elastic, bool overlap, bool terry);
     void SetShuttlePlanePresent(bool present) { ShuttlePlanePresent = present; }
+    void SetLegalityPassed(bool passed) { LegalityPassed = passed; }
     // The speeds that go with the Slow and Slow1 control signals.
     void SetControlAreaSizes(int slow, int slow1) { ControlAreaSizes = {slow, slow1}; }
     void SetRoundsTable(const std::array<RoundEntry, 10>& table) { RoundsTable = table; }
@@ -175,8 +190,24 @@ public:
     // The planes were just filled from a file (or JSON): the next CreateBlankDocument keeps them.
     void SetPatternFileJustRead(bool read) { PatternFileJustRead = read; }
 
-    // Display names of the 256 indices in the current language and machine type.
+    // Display names of the 256 indices in the current language and machine type;
+    // the blend (24..31) and main-shuttle (33..39) names follow their settings.
     void BuildIndexNames();
+    // The names of the blend and main-shuttle colours from BlendColorCodes and
+    // MainShuttleConfig (part of BuildIndexNames).
+    void BuildBlendAndShuttleNames();
+
+    // The blend colours dialog's store: the eight membership tables packed into
+    // BlendColorCodes, the names rebuilt, and a defined blend shown in its fixed
+    // colour, an empty one in silver (palette and BlendColors). Marks an open document modified.
+    void SetBlendSets(const std::array<BlendSet, 8>& sets);
+    // The main-shuttle colours dialog's store (names rebuilt, palette untouched). Marks an open document modified.
+    void SetMainShuttleSettings(const std::array<MainShuttleEntry, 7>& config, const std::array<uint8_t, 2>& params);
+    // The heel dialog's store: bytes 1..7 as given, byte 0 = 1 when any of them is set. Marks an open document modified.
+    void SetHeelSettings(const std::array<uint8_t, 8>& params);
+    // Stitches whose ShuttlePlane byte carries a main-shuttle code other than
+    // colour 1 (what a save without main-shuttle configuration clears).
+    int64_t MainShuttleStrokeCount() const;
     void SetEnglishInterface(bool english);
 
     uint8_t* CanvasLine(int y) { return Canvas.scanLine(y); }

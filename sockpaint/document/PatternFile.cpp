@@ -300,11 +300,22 @@ bool WritePatternFile(PatternDocument& doc, const QString& path, DocumentPrompts
         }
     }
 
-    // No main shuttle configured: the document keeps only the heel bits.
+    // No main shuttle configured: the document keeps only the heel bits. The
+    // file format wants it so, but the user's main-shuttle strokes are not
+    // dropped without asking.
     bool anyShuttle = false;
     for (const MainShuttleEntry& e : doc.MainShuttleConfig)
         anyShuttle = anyShuttle || e.Mask != 0 || e.R9 == 1;
     if (!anyShuttle) {
+        const int64_t dropped = doc.MainShuttleStrokeCount();
+        if (dropped > 0) {
+            const QString text = MainShuttleDroppedText(dropped, en);
+            if (prompts.ask(caption, text, Prompts::Buttons::YesNo, Prompts::Icon::Warning) != Prompts::Answer::Yes) {
+                if (error)
+                    *error = text;
+                return false;
+            }
+        }
         for (PlaneRow& row : doc.ShuttlePlane)
             for (int x = 0; x < doc.PatternWidth && x < int(row.size()); ++x)
                 row[size_t(x)] &= 32;

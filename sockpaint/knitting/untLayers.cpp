@@ -5,6 +5,8 @@
 #include "sockpaint/canvas/tools/untToolClass.h"
 #include "sockpaint/document/PatternDocument.h"
 
+#include <algorithm>
+
 int LayerBoxOf(int layer)
 {
     switch (layer) {
@@ -120,4 +122,50 @@ void TLayerControl::syncFlags()
     PatternDocument& doc = m_ctx.Document();
     doc.SetLayerVisibility(m_boxes.checked[BoxPlating], m_boxes.checked[BoxElastic], m_boxes.checked[BoxOverlap],
                            m_boxes.checked[BoxTerry]);
+}
+
+void TLayerControl::RefreshOverlay()
+{
+    PatternDocument& doc = m_ctx.Document();
+    const int layer = doc.EditLayer;
+    if (layer >= LayerHeel || !doc.HasCanvas() || doc.Canvas.width() < doc.PatternWidth
+        || doc.Canvas.height() < doc.PatternHeight || doc.StitchPlane.size() < size_t(doc.PatternHeight))
+        return;
+    const auto& c = m_boxes.checked;
+    if (layer != LayerColors && !c[size_t(LayerBoxOf(layer))])
+        return;
+    const int f = doc.Index1F;
+    // One table entry per stored byte: the first shown entry of the overlay order.
+    std::array<uint8_t, 256> table{};
+    for (int a = 0; a < 256; ++a) {
+        const int d = a & 31;
+        const bool el = a & 128, ov = a & 64, te = a & 32;
+        struct Entry { bool applies; int value; };
+        const Entry colour{d != f && (layer == LayerColors || c[BoxPlating]), d};
+        const Entry elastic{el && (layer == LayerElastic || c[BoxElastic]), 128};
+        const Entry overlap{ov && (layer == LayerOverlap || c[BoxOverlap]), 64};
+        const Entry terry{te && (layer == LayerTerry || c[BoxTerry]), 32};
+        std::array<Entry, 4> order{colour, elastic, overlap, terry};
+        if (layer == LayerElastic)
+            order = {elastic, colour, overlap, terry};
+        else if (layer == LayerOverlap)
+            order = {overlap, colour, elastic, terry};
+        else if (layer == LayerTerry)
+            order = {terry, colour, elastic, overlap};
+        int p = f;
+        for (const Entry& e : order)
+            if (e.applies) {
+                p = e.value;
+                break;
+            }
+        table[size_t(a)] = uint8_t(p);
+    }
+    for (int y = 0; y < doc.PatternHeight; ++y) {
+        const uint8_t* src = doc.StitchPlane[size_t(y)].data();
+        uint8_t* dst = doc.CanvasLine(y);
+        const int w = std::min(doc.PatternWidth, int(doc.StitchPlane[size_t(y)].size()));
+        for (int x = 0; x < w; ++x)
+            dst[x] = table[src[x]];
+    }
+    doc.SetShownLayer(layer);
 }

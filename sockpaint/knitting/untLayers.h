@@ -56,6 +56,12 @@ public:
     // A single box ticked or unticked: only its display flag follows.
     void SetBox(int box, bool on);
 
+    // "刷新": layers 0..3 are drawn again from the planes, the edit layer's own
+    // marks always, every other layer only while its box is ticked (nothing
+    // while the edit layer's own box is unticked); heel and main shuttle stay.
+    // The caller composes the shown layer first.
+    void RefreshOverlay();
+
 private:
     void syncFlags();
 

@@ -159,12 +159,10 @@ void ColorBar::ApplyMachineType()
         m_buttons[size_t(j)]->setVisible(!six);
     m_feederPanels[5]->setVisible(!six && m_feederPanels[0]->isVisible());
     // Blend and main-shuttle buttons show when their colour is defined.
-    for (int k = 0; k < 8; ++k) {
-        bool used = false;
-        for (uint8_t byte : doc.BlendColorCodes[size_t(k)])
-            used = used || byte != 0;
-        m_buttons[size_t(25 + k)]->setVisible(used);
-    }
+    for (int k = 1; k <= 8; ++k)
+        m_buttons[size_t(24 + k)]->setVisible(doc.BlendDefined(k));
+    for (int i = 1; i <= 7; ++i)
+        m_buttons[size_t(32 + i)]->setVisible(doc.MainShuttleDefined(i));
 }
 
 void ColorBar::ShowPanelsFor(int layer)

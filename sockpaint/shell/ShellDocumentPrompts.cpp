@@ -1,6 +1,7 @@
 #include "ShellDocumentPrompts.h"
 
 #include "sockpaint/document/PaintMessages.h"
+#include "sockpaint/knitting/widgets/untLayerDialogs.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -52,5 +53,28 @@ std::optional<DocumentPrompts::ConversionParams> TShellDocumentPrompts::askConve
     ConversionParams out;
     out.ColorBits = bits->value();
     out.ColorCount = count->value();
+    return out;
+}
+
+DocumentPrompts::TwoColorChoice TShellDocumentPrompts::chooseTwoColor(int first, int second, int index1F, bool english)
+{
+    TwoColorChoice out;
+    const QRgb a = PaletteColor ? PaletteColor(first) : qRgb(first, first, first);
+    const QRgb b = PaletteColor ? PaletteColor(second) : qRgb(second, second, second);
+    // The feeder shades before "1F": 18 on 7F, 15 on 6F.
+    TFrmxjcolor dlg(english, index1F, index1F, a, b, m_parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return out;
+    switch (dlg.ChosenTarget()) {
+    case TFrmxjcolor::Elastic: out.kind = TwoColorChoice::Elastic; break;
+    case TFrmxjcolor::Overlap: out.kind = TwoColorChoice::Overlap; break;
+    case TFrmxjcolor::Terry: out.kind = TwoColorChoice::Terry; break;
+    default:
+        out.kind = TwoColorChoice::Colors;
+        out.IndexFor1F = dlg.IndexForFirst();
+        out.IndexFor1C = dlg.IndexForSecond();
+        return out;
+    }
+    out.MarkColor = dlg.MarkingColour() == 0 ? first : second;
     return out;
 }

@@ -30,6 +30,8 @@
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/document/untColorMan.h"
 #include "sockpaint/knitting/untLayers.h"
+#include "sockpaint/knitting/widgets/untColorsSetting.h"
+#include "sockpaint/knitting/widgets/untLayerDialogs.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
 
 #include <QAction>
@@ -79,6 +81,9 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
         m_documentPrompts = std::make_unique<TShellDocumentPrompts>(*m_ask, this);
     m_shell = std::make_unique<PaintShell>(*m_ctx, *m_ask, static_cast<PaintDialogs&>(*this), m_appPath,
                                            m_documentPrompts.get());
+    m_knit = std::make_unique<KnitCommands>(*m_shell, static_cast<KnitDialogs&>(*this));
+    if (auto* shellPrompts = dynamic_cast<TShellDocumentPrompts*>(m_documentPrompts.get()))
+        shellPrompts->PaletteColor = [this](int i) { return m_ctx->Palette().GetRgb(i & 255); };
 
     // Configuration and language first: every caption below depends on it.
     m_shell->LoadConfig();
@@ -90,6 +95,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     setWindowTitle(m_shell->Caption());
 
     buildActions();
+    buildKnitActions();
     for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         if (!a->objectName().isEmpty())
             a->setIcon(ToolIcon(a->objectName()));
@@ -162,8 +168,8 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     addToolBarBreak();
     addToolBar(m_region->MakeToolBar());
     m_knitting = new KnittingActions(*this, *m_ctx, *m_ask, en);
-    if (auto* tools = findChild<QMenu*>(QStringLiteral("dxBarSubItem4")))
-        m_knitting->AddToMenu(tools);
+    if (auto* knit = findChild<QMenu*>(QStringLiteral("dxBarSubItemKnit")))
+        m_knitting->AddToMenu(knit);
     addToolBar(m_knitting->MakeToolBar());
     m_knitting->SetMotifPanel(m_motifPanel);
     buildColorDock();
@@ -370,8 +376,18 @@ void TMainfrm::buildActions()
     // The keys other editors use for redo answer too.
     m_acRedo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+R")), QKeySequence(QStringLiteral("Ctrl+Y")),
                             QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
-    connect(m_acUndo, &QAction::triggered, this, [this] { UndoCommand(*m_ctx); m_view->update(); });
-    connect(m_acRedo, &QAction::triggered, this, [this] { RedoCommand(*m_ctx); m_view->update(); });
+    connect(m_acUndo, &QAction::triggered, this, [this] {
+        m_knit->EndPreview();
+        UndoCommand(*m_ctx);
+        applyMachineTypeToButtons();
+        m_view->update();
+    });
+    connect(m_acRedo, &QAction::triggered, this, [this] {
+        m_knit->EndPreview();
+        RedoCommand(*m_ctx);
+        applyMachineTypeToButtons();
+        m_view->update();
+    });
     connect(makeAction("TBUndo", QStringLiteral("撤消")), &QAction::triggered, m_acUndo, &QAction::trigger);
     connect(makeAction("TBRedu", QStringLiteral("重做")), &QAction::triggered, m_acRedo, &QAction::trigger);
 
@@ -483,6 +499,17 @@ void TMainfrm::buildMenus()
     tools->addAction(act("dxBarButton67"));
     tools->addAction(act("acLinking"));
 
+    QMenu* knit = menuBar()->addMenu(en ? QStringLiteral("&Knitting") : QStringLiteral("编织(&K)"));
+    knit->setObjectName(QStringLiteral("dxBarSubItemKnit"));
+    for (const char* n : {"TBColorcount", "dxBarButton68", "Button1", "btncoloryz", "btncolor", "dxBarButton80"})
+        knit->addAction(act(n));
+    knit->addSeparator();
+    for (const char* n : {"btnbresh", "Txjshow", "btnview", "btnlamao", "btnrese"})
+        knit->addAction(act(n));
+    knit->addSeparator();
+    for (const char* n : {"dxBarButton18", "btnmulcolor", "Colortool"})
+        knit->addAction(act(n));
+
     QMenu* help = menuBar()->addMenu(en ? QStringLiteral("&Help") : QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("dxBarSubItem5"));
     help->addAction(act("acAbout"));
@@ -530,6 +557,13 @@ void TMainfrm::buildToolBars()
         refreshRecentCombo();
     });
     bar->addAction(act("tbExit"));
+
+    QToolBar* knit = addToolBar(QStringLiteral("编织"));
+    knit->setObjectName(QStringLiteral("dxBarManager1BarKnit"));
+    knit->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const char* n : {"TBColorcount", "dxBarButton80", "btnbresh", "Txjshow", "btnview", "btnlamao", "btnrese",
+                          "dxBarButton18", "btnmulcolor", "Colortool"})
+        knit->addAction(act(n));
 }
 
 void TMainfrm::buildColorDock()
@@ -652,6 +686,7 @@ void TMainfrm::colorButtonDblClicked(TColorButton* b)
             m_ctx->Document().SetFeederColor(index, c->rgb());
         m_ctx->SetDrawingColor(index);
     } else if (index >= 24 && index <= 31) {
+        m_knit->BlendExecute();
         m_ctx->SetDrawingColor(index);
     }
     m_view->SetNeedRender(true);
@@ -682,7 +717,6 @@ void TMainfrm::buildColorMenu()
         a->setObjectName(QString::fromLatin1(e.name));
         a->setCheckable(e.checkable);
         if (e.item < 0) {
-            a->setEnabled(false);   // until ChangeColorIndexExecute opens its dialog
             connect(a, &QAction::triggered, this, [this] { ChangeColorIndexExecute(m_pmColorIndex); });
             continue;
         }
@@ -700,6 +734,7 @@ void TMainfrm::buildColorMenu()
 void TMainfrm::colorButtonMenu(TColorButton* b, const QPoint& globalPos)
 {
     m_pmColorIndex = b->Tag() & 255;
+    m_pmColorButton = b;
     const TColorManager& colors = m_ctx->Colors();
     auto item = [this](const char* n) { return m_pmColor->findChild<QAction*>(QString::fromLatin1(n)); };
     // The toggles show whether this colour is in its set now.
@@ -713,6 +748,14 @@ void TMainfrm::colorButtonMenu(TColorButton* b, const QPoint& globalPos)
 void TMainfrm::ChangeColorIndexExecute(int index)
 {
     (void)index;
+    TColorButton* b = m_pmColorButton;
+    const auto v = m_knit->ChangeColorIndexExecute();
+    if (!v || !b)
+        return;
+    // The button now stands for the new index; the picture is not touched.
+    b->setTag(*v);
+    paintColorButton(b);
+    m_colorBar->RefreshMarks();
 }
 
 // ---------------------------------------------------------------- layers
@@ -931,6 +974,150 @@ std::optional<int> TMainfrm::askMachineType(int current)
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.machineType();
+}
+
+// ---------------------------------------------------------------- knitting
+
+void TMainfrm::buildKnitActions()
+{
+    KnitCommands& k = *m_knit;
+    auto repaint = [this] {
+        m_view->SetNeedRender(true);
+        m_view->update();
+    };
+    connect(makeAction("TBColorcount", QStringLiteral("颜色配置")), &QAction::triggered, this, [&k, repaint] {
+        k.TBColorcountExecute();
+        repaint();
+    });
+    connect(makeAction("dxBarButton68", QStringLiteral("颜色显示")), &QAction::triggered, this,
+            [&k] { k.ColorDisplayExecute(); });
+    connect(makeAction("btncoloryz", QStringLiteral("配色保存")), &QAction::triggered, this,
+            [&k] { k.SaveFeederColoursExecute(); });
+    connect(makeAction("btncolor", QStringLiteral("重置配色")), &QAction::triggered, this, [&k, repaint] {
+        k.ResetFeederColoursExecute();
+        repaint();
+    });
+    connect(makeAction("Button1", QStringLiteral("颜色使用")), &QAction::triggered, this, [&k, repaint] {
+        k.ColourUsageExecute();
+        repaint();
+    });
+    connect(makeAction("dxBarButton80", QStringLiteral("互换")), &QAction::triggered, this, [this, &k, repaint] {
+        k.ExchangeExecute();
+        selectHandTool();
+        repaint();
+    });
+    connect(makeAction("btnbresh", QStringLiteral("刷新")), &QAction::triggered, this, [&k, repaint] {
+        k.RefreshExecute();
+        repaint();
+    });
+    m_layerViewAction = makeAction("Txjshow", QStringLiteral("图层"));
+    m_layerViewAction->setCheckable(true);
+    connect(m_layerViewAction, &QAction::triggered, this, [this, &k, repaint](bool down) {
+        if (k.LayerViewExecute(down)) {
+            if (m_zoomCombo->count() > 9)
+                m_zoomCombo->setCurrentIndex(9);   // "10x1": the marks need room
+        }
+        repaint();
+    });
+    m_previewAction = makeAction("btnview", QStringLiteral("预览"));
+    m_previewAction->setCheckable(true);
+    connect(m_previewAction, &QAction::triggered, this, [this, &k, repaint](bool down) {
+        if (down)
+            selectHandTool();
+        k.PreviewExecute(down);
+        repaint();
+    });
+    connect(makeAction("btnlamao", QStringLiteral("拉毛")), &QAction::triggered, this, [&k, repaint] {
+        k.MarkByColourExecute(true);
+        repaint();
+    });
+    connect(makeAction("btnrese", QStringLiteral("重色")), &QAction::triggered, this, [&k, repaint] {
+        k.MarkByColourExecute(false);
+        repaint();
+    });
+    connect(makeAction("dxBarButton18", QStringLiteral("主梭色")), &QAction::triggered, this,
+            [&k] { k.MainShuttleExecute(); });
+    connect(makeAction("btnmulcolor", QStringLiteral("混合色")), &QAction::triggered, this,
+            [&k] { k.BlendExecute(); });
+    connect(makeAction("Colortool", QStringLiteral("后跟设置")), &QAction::triggered, this,
+            [&k] { k.HeelExecute(); });
+
+    connect(&k, &KnitCommands::layersChanged, this, [this] { syncLayerWidgets(); });
+    connect(&k, &KnitCommands::namedColoursChanged, this, [this, repaint] {
+        applyMachineTypeToButtons();
+        repaint();
+    });
+    connect(&k, &KnitCommands::layerViewChanged, this, [this](bool on) {
+        QSignalBlocker block(m_layerViewAction);
+        m_layerViewAction->setChecked(on);
+    });
+    connect(&k, &KnitCommands::previewChanged, this, [this](bool on) {
+        QSignalBlocker block(m_previewAction);
+        m_previewAction->setChecked(on);
+    });
+    connect(&k, &KnitCommands::overlapButtonWanted, this, [this] { m_showOverlap->setChecked(true); });
+    connect(&k, &KnitCommands::statusText, this, [this](const QString& t) { setStatus(4, t); });
+}
+
+std::optional<std::vector<int>> TMainfrm::askColorsSetting(const ColorsSettingRequest& request)
+{
+    TfrmColorsSetting dlg(m_ctx->Document(), request, *m_ask, this);
+    if (m_shell->English())
+        ObjectTranslate::applyPaintForm(&dlg, m_translations, QStringLiteral("ColorsSetting"), true);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Targets();
+}
+
+std::optional<std::pair<int, int>> TMainfrm::askColorExchange(const std::vector<int>& candidates)
+{
+    Tfrmcolorhh dlg(m_ctx->Document(), candidates, this);
+    if (dlg.exec() != QDialog::Accepted || dlg.First() < 0 || dlg.Second() < 0)
+        return std::nullopt;
+    return std::make_pair(dlg.First(), dlg.Second());
+}
+
+std::optional<int> TMainfrm::askColorIndex()
+{
+    TChangeColorIndexFrm dlg(m_shell->English(), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Value();
+}
+
+std::optional<std::vector<int>> TMainfrm::askMarkColours(const std::vector<int>& candidates, bool terry)
+{
+    TFrmlamao dlg(m_ctx->Document(), candidates, this);
+    dlg.setWindowTitle(QStringLiteral("Option"));
+    (void)terry;
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Ticked();
+}
+
+std::optional<KnitDialogs::MainShuttleValues> TMainfrm::askMainShuttle(const MainShuttleValues& stored)
+{
+    TFrmzspzcolor dlg(m_shell->English(), stored.Config, stored.Params, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return MainShuttleValues{dlg.Config(), dlg.Params()};
+}
+
+std::optional<std::array<PatternData::BlendSet, 8>> TMainfrm::askBlendSets(
+    const std::array<PatternData::BlendSet, 8>& stored, int feederCount)
+{
+    Tfrmhhsset dlg(m_shell->English(), stored, feederCount, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Sets();
+}
+
+std::optional<std::array<uint8_t, 8>> TMainfrm::askHeel(const std::array<uint8_t, 8>& stored)
+{
+    TfrmHeelset dlg(m_shell->English(), stored, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Params();
 }
 
 // ---------------------------------------------------------------- events

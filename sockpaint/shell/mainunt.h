@@ -4,6 +4,7 @@
 // middle, the colour bar at the bottom (ColorBar), the overview on the right
 // and the five-panel status bar (StatusPanels). The window wires the panels
 // to the shell's commands and follows the shell's and the document's signals.
+#include "sockpaint/app/KnitCommands.h"
 #include "sockpaint/app/ShellCommands.h"
 
 #include "common/ProfileFile.h"
@@ -38,7 +39,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
-class TMainfrm : public QMainWindow, private PaintDialogs {
+class TMainfrm : public QMainWindow, private PaintDialogs, private KnitDialogs {
     Q_OBJECT
 public:
     // appPath: the program folder; empty = AppPaths::appPath().
@@ -52,6 +53,7 @@ public:
 
     PaintContext& Context() { return *m_ctx; }
     PaintShell& Shell() { return *m_shell; }
+    KnitCommands& Knit() { return *m_knit; }
     TZoomImage* ZoomImage() const { return m_view; }
     TZoomScrollBox* ScrollBox() const { return m_box; }
     TColorButton* ColorButton(int j) const;
@@ -81,6 +83,16 @@ private:
     std::optional<NewPattern> askNewPattern(const NewPattern& preset) override;
     std::optional<ParaSetValues> askParaSet(const ParaSetValues& preset) override;
     std::optional<int> askMachineType(int current) override;
+    // KnitDialogs
+    std::optional<std::vector<int>> askColorsSetting(const ColorsSettingRequest& request) override;
+    std::optional<std::pair<int, int>> askColorExchange(const std::vector<int>& candidates) override;
+    std::optional<int> askColorIndex() override;
+    std::optional<std::vector<int>> askMarkColours(const std::vector<int>& candidates, bool terry) override;
+    std::optional<MainShuttleValues> askMainShuttle(const MainShuttleValues& stored) override;
+    std::optional<std::array<PatternData::BlendSet, 8>> askBlendSets(const std::array<PatternData::BlendSet, 8>& stored,
+                                                                     int feederCount) override;
+    std::optional<std::array<uint8_t, 8>> askHeel(const std::array<uint8_t, 8>& stored) override;
+    void buildKnitActions();
 
     QAction* makeAction(const char* name, const QString& text, const QKeySequence& key = QKeySequence());
     void buildActions();
@@ -126,6 +138,10 @@ private:
     std::unique_ptr<PaintContext> m_ctx;
     std::unique_ptr<DocumentPrompts> m_documentPrompts;
     std::unique_ptr<PaintShell> m_shell;
+    std::unique_ptr<KnitCommands> m_knit;
+    QAction* m_layerViewAction = nullptr;
+    QAction* m_previewAction = nullptr;
+    TColorButton* m_pmColorButton = nullptr;
     bool m_startupOk = false;
 
     TZoomScrollBox* m_box = nullptr;

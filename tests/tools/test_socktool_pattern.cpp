@@ -390,3 +390,28 @@ TEST_F(SocktoolPattern, BombsAndEndlessInputAreRefusedWithinAMemoryLimit)
     }
     EXPECT_FALSE(QFileInfo::exists(path("x.cdf")));
 }
+
+TEST_F(SocktoolPattern, MainShuttleStrokesWithoutConfigurationAreReportedBeforeTheyAreCleared)
+{
+    QJsonObject json = blankJson(6, 2);
+    QJsonArray shuttle = json.value("shuttlePlane").toArray();
+    shuttle[0] = withByte(withByte(shuttle[0].toString(), 1, 4), 2, 0x22);   // colours 3 and 2 (with heel)
+    json["shuttlePlane"] = shuttle;
+    const QString out = path("shuttle.cdf");
+    const ToolResult refused = load(json, out);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("main-shuttle colours of 2 stitches"))) << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    ASSERT_EQ(load(json, out, true).exitCode, 0);
+    EXPECT_EQ(socktool({"dump", out}).json().value("shuttlePlane").toArray().at(0).toString().mid(0, 12),
+              QStringLiteral("000020000000"));
+
+    // A file from elsewhere that carries such strokes: check reports them.
+    QByteArray bytes = fileBytes(out);
+    bytes[768 + 2 * 8 + 1] = 4;
+    ASSERT_TRUE(writeBytes(out, bytes));
+    const ToolResult check = socktool({"check", out});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.json().value("mainShuttleDropped").toInt(), 1);
+    EXPECT_EQ(socktool({"check", path("blank.cdf")}).json().value("mainShuttleDropped").toInt(), 0);
+}

@@ -32,7 +32,8 @@ const HelpEntry kHelp[] = {
     {"pattern", "load", "socktool pattern load JSON OUT [--yes]",
      "Builds a pattern from the JSON that dump prints and saves it with the editor's checks."},
     {"pattern", "check", "socktool pattern check PATTERN",
-     "Runs the save checks; exit status 1 when one of them would stop or question a save."},
+     "Runs the save checks (and counts main-shuttle strokes a save would clear because no main shuttle\n"
+     "is configured); exit status 1 when one of them would stop or question a save."},
     {"pattern", "render", "socktool pattern render PATTERN OUT.png [--zoom N] [--grid] [--controls] [--layer 0..5|all] [--size MAXPX]",
      "Draws the pattern as the editor shows it into a PNG picture: every stitch an N x N square in its\n"
      "palette colour (--zoom 1..30, default 1), with the grid (--grid, from zoom 4 on) and the 16 control\n"

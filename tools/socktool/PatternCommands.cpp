@@ -291,8 +291,16 @@ int patternCheck(const QStringList& args)
     } else {
         json.insert(QStringLiteral("rowCheck"), QJsonValue::Null);
     }
+    // Main-shuttle strokes that a save clears because no main shuttle is configured.
+    bool configured = false;
+    for (int i = 1; i <= 7; ++i)
+        configured = configured || c.doc.MainShuttleDefined(i);
+    const qint64 dropped = configured ? 0 : c.doc.MainShuttleStrokeCount();
+    json.insert(QStringLiteral("mainShuttleDropped"), dropped);
+    if (dropped > 0)
+        printErr(MainShuttleDroppedText(dropped, kEnglish));
     printJson(json);
-    return legal && rows.Row < 0 ? ExitOk : ExitRefused;
+    return legal && rows.Row < 0 && dropped == 0 ? ExitOk : ExitRefused;
 }
 
 int patternRender(const QStringList& args)

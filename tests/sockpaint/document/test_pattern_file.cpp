@@ -1,5 +1,6 @@
 // Pattern and elastic files, byte for byte, and what bad files do.
 #include "tests/FileSizeLimit.h"
+#include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PictureFile.h"
 #include "DocTestSupport.h"
 
@@ -188,7 +189,10 @@ TEST(PatternFile, SavingWithoutMainShuttleKeepsOnlyHeelBits)
     e.blank(4, 1);
     e.doc.ShuttlePlane[0] = {0x24, 0x80, 0x21, 0x02, 0x07, 0x09};
     const QString file = e.path(QStringLiteral("ms.cdf"));
+    // Three stitches carry main-shuttle colours that such a save clears: asked first.
+    e.scripted.push(Prompts::Answer::Yes);
     ASSERT_TRUE(WritePatternFile(e.doc, file, e.prompts));
+    EXPECT_EQ(e.scripted.calls.back().text, MainShuttleDroppedText(3, false));
     EXPECT_EQ(e.doc.ShuttlePlane[0], (PlaneRow{0x20, 0, 0x20, 0, 0x07, 0x09}));
     const QByteArray b = readFile(file);
     EXPECT_EQ(bytesAt(b, 768 + 6, 6), (std::vector<int>{0x20, 0, 0x20, 0, 7, 9}));

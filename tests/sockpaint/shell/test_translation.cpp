@@ -10,6 +10,11 @@
 #include "sockpaint/canvas/widgets/FontSetUt.h"
 #include "sockpaint/canvas/widgets/FrmRotate.h"
 #include "sockpaint/canvas/widgets/FrmScale.h"
+#include "sockpaint/canvas/tools/PaintContext.h"
+#include "sockpaint/canvas/tools/ToolTable.h"
+#include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/knitting/widgets/untColorsSetting.h"
+#include "sockpaint/knitting/widgets/untLayerDialogs.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
 #include "sockpaint/knitting/widgets/KzqyUt.h"
 #include "sockpaint/knitting/widgets/XhszUt.h"
@@ -232,7 +237,48 @@ using DialogMaker = std::function<std::unique_ptr<QWidget>(bool english)>;
 // Every dialog of the editor that a menu or tool-bar entry opens.
 std::vector<std::pair<QString, DialogMaker>> editorDialogs(Prompts& prompts, const ProfileFile& translations)
 {
+    // The knitting dialogs read names and colours from a small document.
+    std::shared_ptr<PaintContext> ctx(MakePaintContext(&prompts).release());
+    PatternDocument& doc = ctx->Document();
+    doc.PrepareNewPattern(8, 2, 7);
+    doc.CreateBlankDocument();
+    doc.Canvas.scanLine(0)[0] = 3;
+    doc.Canvas.scanLine(0)[1] = 128;
+    auto docIn = [ctx](bool en) -> PatternDocument& {
+        ctx->Document().SetEnglishInterface(en);
+        return ctx->Document();
+    };
     return {
+        {QStringLiteral("frmColorsSetting"),
+         [docIn, &prompts, &translations](bool en) {
+             PatternDocument& d = docIn(en);
+             ColorConfig::Request req;
+             req.Sources = ColorConfig::UsedColourList(d.Canvas, d.PatternWidth, false);
+             req.Items = ColorConfig::Items(d, false);
+             auto dlg = std::make_unique<TfrmColorsSetting>(d, req, prompts);
+             if (en)
+                 ObjectTranslate::applyPaintForm(dlg.get(), translations, QStringLiteral("ColorsSetting"), true);
+             return dlg;
+         }},
+        {QStringLiteral("ChangeColorIndexFrm"), [](bool en) { return std::make_unique<TChangeColorIndexFrm>(en); }},
+        {QStringLiteral("frmcolorhh"),
+         [docIn](bool en) { return std::make_unique<Tfrmcolorhh>(docIn(en), std::vector<int>{3, 18}); }},
+        {QStringLiteral("Frmlamao"),
+         [docIn](bool en) { return std::make_unique<TFrmlamao>(docIn(en), std::vector<int>{3, 18, 128}); }},
+        {QStringLiteral("Frmzspzcolor"),
+         [](bool en) { return std::make_unique<TFrmzspzcolor>(en, std::array<MainShuttleEntry, 7>{}, std::array<uint8_t, 2>{}); }},
+        {QStringLiteral("frmhhsset"),
+         [](bool en) { return std::make_unique<Tfrmhhsset>(en, std::array<PatternData::BlendSet, 8>{}, 18); }},
+        {QStringLiteral("frmHeelset"),
+         [](bool en) { return std::make_unique<TfrmHeelset>(en, std::array<uint8_t, 8>{}); }},
+        {QStringLiteral("Frmxjcolor"),
+         [](bool en) { return std::make_unique<TFrmxjcolor>(en, 18, 18, qRgb(255, 255, 255), qRgb(0, 0, 0)); }},
+        {QStringLiteral("Frmxjcolor-yarn"),
+         [](bool en) {
+             auto d = std::make_unique<TFrmxjcolor>(en, 18, 18, qRgb(255, 255, 255), qRgb(0, 0, 0));
+             d->SetTarget(TFrmxjcolor::Plating);
+             return d;
+         }},
         {QStringLiteral("frmSetWH"), [](bool en) { return std::make_unique<TfrmSetWH>(en); }},
         {QStringLiteral("ParaSet"), [&prompts](bool en) { return std::make_unique<TParaSet>(en, prompts); }},
         {QStringLiteral("frmjxchoose"), [](bool en) { return std::make_unique<Tfrmjxchoose>(en); }},
@@ -300,4 +346,29 @@ TEST(Translation, RotateSectionHasNoTrailingBlankAndCoversTheDialog)
     TFrmRotate zh(false, [](int, int, int) {});
     for (const auto& k : ObjectTranslate::paintFormKeys(&zh, false))
         EXPECT_TRUE(shipped.valueExists(QStringLiteral("Rotate"), k.key)) << qPrintable(k.key);
+}
+
+TEST(Translation, ColorsSettingSectionKeepsTheTrailingBlankAndCoversTheDialog)
+{
+    EnsureApplication();
+    ScriptedPrompts prompts;
+    auto ctx = MakePaintContext(&prompts);
+    PatternDocument& doc = ctx->Document();
+    doc.PrepareNewPattern(4, 1, 7);
+    doc.CreateBlankDocument();
+    ColorConfig::Request req;
+    req.Sources = {18};
+    req.Items = ColorConfig::Items(doc, false);
+
+    ProfileFile p;
+    p.loadFromText(QStringLiteral("[ColorsSetting]\nLabel1.Caption =Image!\nLabel2.Caption=not this one\n"));
+    TfrmColorsSetting partial(doc, req, prompts);
+    ObjectTranslate::applyPaintForm(&partial, p, QStringLiteral("ColorsSetting"), true);
+    EXPECT_EQ(partial.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Image!"));
+    EXPECT_EQ(partial.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("对应梭子色"));
+
+    const ProfileFile shipped = shippedFile();
+    TfrmColorsSetting zh(doc, req, prompts);
+    for (const auto& k : ObjectTranslate::paintFormKeys(&zh, true))
+        EXPECT_TRUE(shipped.valueExists(QStringLiteral("ColorsSetting"), k.key)) << qPrintable(k.key);
 }

@@ -484,7 +484,7 @@ TEST(MainWindow, ColourPopupProtectsAndMarksTheButton)
     auto* protect = r.find<QAction>("SetProtectColor");
     ASSERT_NE(protect, nullptr);
     EXPECT_FALSE(protect->isChecked());
-    EXPECT_FALSE(r.find<QAction>("ChangeColorIndex")->isEnabled());
+    EXPECT_TRUE(r.find<QAction>("ChangeColorIndex")->isEnabled());
     protect->trigger();
     menu->hide();
     EXPECT_TRUE(r.w->Context().Colors().IsProtected(uint8_t(index)));

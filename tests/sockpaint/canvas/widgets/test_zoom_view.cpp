@@ -217,7 +217,7 @@ TEST_F(ViewTest, StatusPanelsDescribeTheCellUnderTheMouse)
     mouse(QEvent::MouseMove, view->CellToScreen(QPoint(4, 6)) + QPoint(1, 1));
     EXPECT_EQ(panels[0], QStringLiteral("5, 7"));
     EXPECT_EQ(panels[1], QStringLiteral("0 × 0"));
-    EXPECT_EQ(panels[2], QStringLiteral("MScolor"));
+    EXPECT_EQ(panels[2], QStringLiteral("MScolor1"));   // an empty main-shuttle colour 1
     struct Case {
         int x;
         QString name;
