@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -233,7 +234,8 @@ void BM_UndoRedo5000x5000(benchmark::State& state)
     bool back = false;
     for (auto _ : state) {
         state.PauseTiming();
-        // Reset the peak so that it shows this step alone.
+        // Give freed memory back and reset the peak, so that it shows this step alone.
+        malloc_trim(0);
         if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
             clear.write("5");
         const long before = rssKb("VmRSS:");

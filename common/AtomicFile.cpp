@@ -28,6 +28,15 @@ bool fail(QString* error, const QString& why)
 }
 
 #if defined(Q_OS_UNIX)
+// The process's umask, read once while the program starts (single-threaded):
+// reading it means setting it, and a second thread creating a file at that
+// moment (undo snapshots are written in the background) would get mode 0666.
+const mode_t g_umask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
 QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // Writes every piece, resuming after short writes and EINTR; errno on failure.
@@ -93,9 +102,7 @@ bool write(const QString& path, std::span<const Piece> pieces, QString* error, S
     if (::stat(targetName.constData(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~g_umask;
     }
 
     int err = 0;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -210,6 +211,9 @@ void TUndoManager::RemoveStaleFolders(const QString& undoRoot)
 
 void TUndoManager::ReleaseUndoFolder()
 {
+    // A snapshot still being written goes with the folder; its outcome is no news.
+    finishWrite();
+    m_finished.reset();
     if (m_lock) {
         if (!m_folder.isEmpty())
             QDir(m_folder).removeRecursively();
@@ -224,14 +228,59 @@ void TUndoManager::ReleaseUndoFolder()
     m_headers = {};
 }
 
-QString TUndoManager::BitmapFile(int n) const
+QString TUndoManager::bitmapPath(int n) const
 {
     return AppPaths::join(m_folder, QStringLiteral("bmp%1.bmp").arg(n));
 }
 
-QString TUndoManager::PlanesFile(int n) const
+QString TUndoManager::planesPath(int n) const
 {
     return AppPaths::join(m_folder, QStringLiteral("hly%1.hly").arg(n));
+}
+
+void TUndoManager::finishWrite() const
+{
+    if (std::optional<SnapshotWriter::Result> r = m_writer.Wait())
+        m_finished = r;
+}
+
+QString TUndoManager::BitmapFile(int n) const
+{
+    finishWrite();
+    return bitmapPath(n);
+}
+
+QString TUndoManager::PlanesFile(int n) const
+{
+    finishWrite();
+    return planesPath(n);
+}
+
+QString TUndoManager::UndoFolder() const
+{
+    finishWrite();
+    return m_folder;
+}
+
+void TUndoManager::settle()
+{
+    finishWrite();
+    std::optional<SnapshotWriter::Result> r;
+    r.swap(m_finished);
+    if (!r || r->ok)
+        return;
+    // The snapshot never reached the disk: the history ends before it.
+    if (r->slot >= 1 && r->slot <= MaxSnapshots) {
+        m_stamps[size_t(r->slot)] = SlotStamp{};
+        m_headers[size_t(r->slot)] = HeaderState{};
+    }
+    if (r->slot <= m_top) {
+        m_top = r->slot - 1;
+        m_cursor = std::min(m_cursor, m_top);
+    }
+    m_canRedo = m_cursor + 1 < m_top;
+    m_canUndo = m_cursor > 0;
+    fail(PaintMsg::UndoSnapshotUnwritable, r->failedPath, true);
 }
 
 void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)
@@ -273,10 +322,13 @@ QString TUndoManager::SetUndoFolder(const QString& base)
 
 void TUndoManager::ClearHistory()
 {
+    // A write under way belongs to the history being cleared: its failure is no news.
+    finishWrite();
+    m_finished.reset();
     if (!m_folder.isEmpty()) {
         for (int n = 1; n <= MaxSnapshots; ++n) {
-            QFile::remove(BitmapFile(n));
-            QFile::remove(PlanesFile(n));
+            QFile::remove(bitmapPath(n));
+            QFile::remove(planesPath(n));
         }
         // A new document gets a new chance when the folder is usable again.
         if (!m_enabled && QFileInfo(m_folder).isDir() && QFileInfo(m_folder).isWritable())
@@ -286,12 +338,6 @@ void TUndoManager::ClearHistory()
     m_headers = {};
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
-}
-
-bool TUndoManager::writePieces(const QString& path, const std::vector<WritePiece>& pieces)
-{
-    // Snapshots are scratch files: no sync to disk, but a failed write never leaves a half snapshot.
-    return AtomicFile::write(path, std::span<const WritePiece>(pieces), nullptr, AtomicFile::Sync::Fast);
 }
 
 bool TUndoManager::writeSnapshot(int n)
@@ -304,64 +350,77 @@ bool TUndoManager::writeSnapshot(int n)
     }
     hs.speeds = m_doc.ControlAreaSizes;
     hs.valid = true;
+    // The snapshot is copied into the writer's buffer here, on the interface
+    // thread, and written to disk in the background.
     const QImage& img = *m_bitmap;
-    // The bitmap: header and palette, then the scan lines (4-byte aligned like BMP rows).
     const QByteArray header = bmpHeader(img);
     const qint64 stride = (qint64(img.width()) + 3) & ~qint64(3);
-    std::vector<char> padded;
-    const char* pixels = reinterpret_cast<const char*>(img.constBits());
-    if (img.bytesPerLine() != stride) {
-        padded.assign(size_t(stride * img.height()), 0);
-        for (int y = 0; y < img.height(); ++y)
-            std::memcpy(padded.data() + stride * y, img.constScanLine(y), size_t(img.width()));
-        pixels = padded.data();
-    }
-    if (!writePieces(BitmapFile(n), {{header.constData(), header.size()}, {pixels, stride * img.height()}})) {
-        fail(PaintMsg::UndoSnapshotUnwritable, BitmapFile(n), true);
-        return false;
-    }
+    const qint64 bitmapBytes = header.size() + stride * img.height();
+    const int W = std::max(m_doc.PatternWidth, 0), H = std::max(m_doc.PatternHeight, 0);
+    // The knitting settings that the layer dialogs change travel with the planes.
+    const QByteArray settings = encodeSettings(m_doc);
+    const qint64 planesBytes = 1 + 2 * qint64(W) * H + settings.size();
+    std::optional<SnapshotWriter::Result> previous;
+    char* out = m_writer.Begin(bitmapBytes, planesBytes, &previous);
+    if (previous)
+        m_finished = previous;
 
     // The planes file: EditLayer, then per row the composed stitch bytes of
-    // both planes. The rows go out straight from the planes (gathered writes),
-    // so a large document is not copied once more on its way to the disk.
-    const int W = m_doc.PatternWidth, H = m_doc.PatternHeight;
+    // both planes (the canvas is composed into the edited plane on the way).
     const int layer = m_doc.EditLayer;
     const ComposeRule rule = composeRule(layer, m_doc.Index1F);
     const bool canCompose = img.width() >= W && img.height() >= H && layer >= 0 && layer <= LayerMainShuttle;
     const int composed = layer >= LayerHeel ? 1 : 0;
-    const std::vector<uint8_t> zeros(size_t(std::max(W, 0)), 0);
-    const char layerByte = char(layer);
-    std::vector<WritePiece> pieces;
-    pieces.reserve(1 + 2 * size_t(std::max(H, 0)));
-    pieces.push_back({&layerByte, 1});
-    for (int y = 0; y < H; ++y) {
-        for (int k = 0; k < 2; ++k) {
-            Plane& plane = k == 0 ? m_doc.StitchPlane : m_doc.ShuttlePlane;
-            if (size_t(y) >= plane.size() || plane[size_t(y)].size() < size_t(W)) {
-                pieces.push_back({reinterpret_cast<const char*>(zeros.data()), W});
-                continue;
+    uint8_t* planesOut = reinterpret_cast<uint8_t*>(out + bitmapBytes);
+    *planesOut = uint8_t(layer);
+    auto copyPlaneRows = [&](int from, int to) {
+        uint8_t* p = planesOut + 1 + 2 * qint64(W) * from;
+        for (int y = from; y < to; ++y) {
+            for (int k = 0; k < 2; ++k, p += W) {
+                Plane& plane = k == 0 ? m_doc.StitchPlane : m_doc.ShuttlePlane;
+                if (size_t(y) >= plane.size() || plane[size_t(y)].size() < size_t(W)) {
+                    std::memset(p, 0, size_t(W));
+                    continue;
+                }
+                uint8_t* row = plane[size_t(y)].data();
+                if (k == composed && canCompose)
+                    composeRow(rule, layer, uint8_t(m_doc.Index1F), img.constScanLine(y), row, p, W);
+                else
+                    std::memcpy(p, row, size_t(W));
             }
-            uint8_t* row = plane[size_t(y)].data();
-            if (k == composed && canCompose)
-                composeRow(rule, layer, uint8_t(m_doc.Index1F), img.constScanLine(y), row, row, W);
-            pieces.push_back({reinterpret_cast<const char*>(row), W});
+        }
+    };
+    // On a large pattern a second thread copies most plane rows meanwhile
+    // (each thread its own rows), so the interface thread copies about half.
+    const bool large = bitmapBytes + planesBytes > (qint64(8) << 20);
+    const int split = large ? int(std::clamp<qint64>((qint64(H) * 3) / 4, 0, H)) : 0;
+    std::future<void> helper;
+    if (split > 0)
+        helper = std::async(std::launch::async, copyPlaneRows, 0, split);
+
+    // The bitmap: header and palette, then the scan lines (4-byte aligned like BMP rows).
+    std::memcpy(out, header.constData(), size_t(header.size()));
+    char* pixels = out + header.size();
+    if (img.bytesPerLine() == stride) {
+        std::memcpy(pixels, img.constBits(), size_t(stride * img.height()));
+    } else {
+        for (int y = 0; y < img.height(); ++y) {
+            std::memcpy(pixels + stride * y, img.constScanLine(y), size_t(img.width()));
+            std::memset(pixels + stride * y + img.width(), 0, size_t(stride - img.width()));
         }
     }
-    // The knitting settings that the layer dialogs change travel with the planes.
-    const QByteArray settings = encodeSettings(m_doc);
-    pieces.push_back({settings.constData(), settings.size()});
-    if (!writePieces(PlanesFile(n), pieces)) {
-        QFile::remove(BitmapFile(n));
-        fail(PaintMsg::UndoSnapshotUnwritable, PlanesFile(n), true);
-        return false;
-    }
-    m_stamps[size_t(n)] = SlotStamp{header.size() + stride * img.height(),
-                                    1 + 2 * qint64(std::max(W, 0)) * std::max(H, 0) + settings.size()};
+    copyPlaneRows(split, H);
+    if (helper.valid())
+        helper.get();
+    std::memcpy(planesOut + 1 + 2 * qint64(W) * H, settings.constData(), size_t(settings.size()));
+    m_stamps[size_t(n)] = SlotStamp{bitmapBytes, planesBytes};
+    m_writer.Start(n, bitmapPath(n), planesPath(n));
     return true;
 }
 
 bool TUndoManager::SaveUndoState()
 {
+    settle();
     if (m_folder.isEmpty() || !m_enabled || !m_bitmap || m_bitmap->isNull()
         || m_bitmap->format() != QImage::Format_Indexed8)
         return false;
@@ -370,11 +429,11 @@ bool TUndoManager::SaveUndoState()
         return false;
     }
     if (m_cursor >= MaxSnapshots) {
-        QFile::remove(BitmapFile(1));
-        QFile::remove(PlanesFile(1));
+        QFile::remove(bitmapPath(1));
+        QFile::remove(planesPath(1));
         for (int n = 2; n <= MaxSnapshots; ++n) {
-            QFile::rename(BitmapFile(n), BitmapFile(n - 1));
-            QFile::rename(PlanesFile(n), PlanesFile(n - 1));
+            QFile::rename(bitmapPath(n), bitmapPath(n - 1));
+            QFile::rename(planesPath(n), planesPath(n - 1));
             m_headers[size_t(n - 1)] = m_headers[size_t(n)];
             m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
         }
@@ -411,14 +470,26 @@ QByteArray TUndoManager::EncodeBmp(const QImage& bitmap)
     return out;
 }
 
-QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
+namespace {
+// Where the rows of an 8-bit BMP are, from its first bytes (`head`) and the
+// whole file's size; the colour table is read from `head`.
+struct BmpLayout {
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+    qint64 offset = 0;
+    qint64 stride = 0;
+    QList<QRgb> table;
+};
+
+bool parseBmp(const QByteArray& head, qint64 fileSize, BmpLayout& out, QString* error)
 {
     auto bad = [error](const char* why) {
         if (error)
             *error = QString::fromLatin1(why);
-        return QImage();
+        return false;
     };
-    ByteReader r(data);
+    ByteReader r(head);
     if (!r.has(0, 54) || r.u8(0) != 'B' || r.u8(1) != 'M')
         return bad("not a BMP file");
     const uint32_t offset = r.u32(10), infoSize = r.u32(14);
@@ -427,39 +498,75 @@ QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
         return bad("not an uncompressed 8-bit BMP");
     if (w <= 0 || hRaw == 0 || w > 65535 || hRaw > 65535 || hRaw < -65535)
         return bad("bad picture size");
-    const bool topDown = hRaw < 0;
-    const int h = topDown ? -hRaw : hRaw;
+    out.topDown = hRaw < 0;
+    out.width = w;
+    out.height = out.topDown ? -hRaw : hRaw;
     uint32_t colours = r.u32(46);
     if (colours == 0 || colours > 256)
         colours = 256;
     const qint64 paletteAt = 14 + qint64(infoSize);
-    const qint64 stride = (qint64(w) + 3) & ~qint64(3);
-    if (!r.has(int(paletteAt), int(colours * 4)) || qint64(offset) < paletteAt + colours * 4
-        || qint64(offset) + stride * h > data.size())
+    out.stride = (qint64(w) + 3) & ~qint64(3);
+    out.offset = offset;
+    if (paletteAt + colours * 4 > head.size() || qint64(offset) < paletteAt + colours * 4
+        || qint64(offset) + out.stride * out.height > fileSize)
         return bad("the file is short");
-    QList<QRgb> table;
-    table.reserve(256);
+    out.table.clear();
+    out.table.reserve(256);
     for (uint32_t i = 0; i < colours; ++i) {
         const int at = int(paletteAt + 4 * i);
-        table.append(qRgb(r.u8(at + 2), r.u8(at + 1), r.u8(at)));
+        out.table.append(qRgb(r.u8(at + 2), r.u8(at + 1), r.u8(at)));
     }
-    while (table.size() < 256)
-        table.append(qRgb(0, 0, 0));
-    QImage img(w, h, QImage::Format_Indexed8);
-    if (img.isNull())
-        return bad("out of memory");
-    img.setColorTable(table);
-    const char* px = data.constData() + offset;
-    for (int y = 0; y < h; ++y) {
-        const int src = topDown ? y : h - 1 - y;
-        std::memcpy(img.scanLine(y), px + stride * src, size_t(w));
+    while (out.table.size() < 256)
+        out.table.append(qRgb(0, 0, 0));
+    return true;
+}
+
+// Reads exactly n bytes; false on a short read or an error.
+bool readExactly(QFile& f, char* to, qint64 n)
+{
+    while (n > 0) {
+        const qint64 got = f.read(to, n);
+        if (got <= 0)
+            return false;
+        to += got;
+        n -= got;
+    }
+    return true;
+}
+
+// The most of a BMP's head that holds its colour table (header sizes beyond
+// this are not ours).
+constexpr qint64 kBmpHeadLimit = 64 * 1024;
+}
+
+QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
+{
+    BmpLayout L;
+    if (!parseBmp(data, data.size(), L, error))
+        return QImage();
+    QImage img(L.width, L.height, QImage::Format_Indexed8);
+    if (img.isNull()) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return QImage();
+    }
+    img.setColorTable(L.table);
+    const char* px = data.constData() + L.offset;
+    for (int y = 0; y < L.height; ++y) {
+        const int src = L.topDown ? y : L.height - 1 - y;
+        std::memcpy(img.scanLine(y), px + L.stride * src, size_t(L.width));
     }
     return img;
 }
 
 bool TUndoManager::loadSnapshot(int n)
 {
-    const QString bmpPath = BitmapFile(n), planesPath = PlanesFile(n);
+    if (m_writer.PendingSlot() == n) {
+        settle();
+        if (n > m_top)
+            return false;   // it never reached the disk (reported)
+    }
+    const QString bmpPath = bitmapPath(n), hlyPath = planesPath(n);
     auto damaged = [&](const QString& path) {
         fail(PaintMsg::UndoSnapshotDamaged, path, false);
         return false;
@@ -468,26 +575,53 @@ bool TUndoManager::loadSnapshot(int n)
     // size was changed by someone else and would bring in a foreign picture.
     const SlotStamp stamp = n >= 1 && n <= MaxSnapshots ? m_stamps[size_t(n)] : SlotStamp{};
     QFile bf(bmpPath);
-    if (!bf.open(QIODevice::ReadOnly) || bf.size() != stamp.bitmapBytes)
+    if (!bf.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || bf.size() != stamp.bitmapBytes)
         return damaged(bmpPath);
-    const QByteArray bmpData = bf.readAll();
-    bf.close();
+    const qint64 bmpSize = bf.size();
+    BmpLayout L;
     QString why;
-    QImage img = DecodeBmp(bmpData, &why);
-    if (img.isNull() || img.width() <= 16)
+    if (!parseBmp(bf.read(std::min(bmpSize, kBmpHeadLimit)), bmpSize, L, &why) || L.width <= 16)
         return damaged(bmpPath);
-    const int W = img.width() - 16, H = img.height();
-    QFile pf(planesPath);
+    const int W = L.width - 16, H = L.height;
+    QFile pf(hlyPath);
     const qint64 planeBytes = 1 + 2 * qint64(W) * H;
-    if (!pf.open(QIODevice::ReadOnly) || (pf.size() != planeBytes && pf.size() != planeBytes + kSettingsSize)
-        || pf.size() != stamp.planesBytes)
-        return damaged(planesPath);
-    const QByteArray planes = pf.readAll();
-    pf.close();
-    if ((planes.size() != planeBytes && planes.size() != planeBytes + kSettingsSize) || uint8_t(planes[0]) > LayerMainShuttle)
-        return damaged(planesPath);
+    if (!pf.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || (pf.size() != planeBytes && pf.size() != planeBytes + kSettingsSize) || pf.size() != stamp.planesBytes)
+        return damaged(hlyPath);
+    const bool withSettings = pf.size() == planeBytes + kSettingsSize;
+    char layer = 0;
+    if (!readExactly(pf, &layer, 1) || uint8_t(layer) > LayerMainShuttle)
+        return damaged(hlyPath);
 
-    // Everything was read and checked: only now the document changes.
+    // Both files were found whole; only now the document changes. The rows
+    // are read straight into the canvas and the planes (a canvas of another
+    // size is made new), so an undo on a large pattern needs only a few
+    // megabytes beside the document. Past this point only a disk failing
+    // under files of the right size can stop the read; that is reported.
+    if (m_bitmap->width() != L.width || m_bitmap->height() != L.height
+        || m_bitmap->format() != QImage::Format_Indexed8) {
+        QImage fresh(L.width, L.height, QImage::Format_Indexed8);
+        if (fresh.isNull())
+            return damaged(bmpPath);
+        *m_bitmap = std::move(fresh);
+    }
+    QImage& img = *m_bitmap;
+    if (!bf.seek(L.offset))
+        return damaged(bmpPath);
+    if (L.topDown && img.bytesPerLine() == L.stride) {
+        if (!readExactly(bf, reinterpret_cast<char*>(img.bits()), L.stride * H))
+            return damaged(bmpPath);
+    } else {
+        std::vector<char> row(size_t(L.stride));
+        for (int i = 0; i < H; ++i) {
+            if (!readExactly(bf, row.data(), L.stride))
+                return damaged(bmpPath);
+            std::memcpy(img.scanLine(L.topDown ? i : H - 1 - i), row.data(), size_t(L.width));
+        }
+    }
+    bf.close();
+
+    // The planes come in blocks of a few megabytes.
     if (W != m_doc.PatternWidth || H != m_doc.PatternHeight)
         m_doc.SetPatternSize(W, H);
     for (Plane* plane : {&m_doc.StitchPlane, &m_doc.ShuttlePlane}) {
@@ -495,15 +629,25 @@ bool TUndoManager::loadSnapshot(int n)
         for (PlaneRow& row : *plane)
             row.resize(size_t(W) + 2, 0);
     }
-    m_doc.SetEditLayer(uint8_t(planes[0]));
-    const char* p = planes.constData() + 1;
-    for (int y = 0; y < H; ++y) {
-        std::memcpy(m_doc.StitchPlane[size_t(y)].data(), p, size_t(W));
-        std::memcpy(m_doc.ShuttlePlane[size_t(y)].data(), p + W, size_t(W));
-        p += 2 * W;
+    m_doc.SetEditLayer(uint8_t(layer));
+    const int rowsPerBlock = int(std::clamp<qint64>((qint64(4) << 20) / std::max<qint64>(2 * qint64(W), 1), 1, std::max(H, 1)));
+    std::vector<char> block(size_t(2 * qint64(W) * rowsPerBlock));
+    for (int y0 = 0; y0 < H; y0 += rowsPerBlock) {
+        const int rows = std::min(rowsPerBlock, H - y0);
+        if (!readExactly(pf, block.data(), 2 * qint64(W) * rows))
+            return damaged(hlyPath);
+        const char* p = block.data();
+        for (int y = y0; y < y0 + rows; ++y, p += 2 * W) {
+            std::memcpy(m_doc.StitchPlane[size_t(y)].data(), p, size_t(W));
+            std::memcpy(m_doc.ShuttlePlane[size_t(y)].data(), p + W, size_t(W));
+        }
     }
-    if (planes.size() == planeBytes + kSettingsSize)
-        decodeSettings(m_doc, planes.constData() + planeBytes);
+    if (withSettings) {
+        char settings[kSettingsSize];
+        if (!readExactly(pf, settings, kSettingsSize))
+            return damaged(hlyPath);
+        decodeSettings(m_doc, settings);
+    }
     if (const HeaderState& hs = m_headers[size_t(n)]; hs.valid) {
         std::array<RoundEntry, 10> rounds{};
         for (size_t i = 0; i < rounds.size(); ++i)
@@ -511,15 +655,15 @@ bool TUndoManager::loadSnapshot(int n)
         m_doc.SetRoundsTable(rounds);
         m_doc.SetControlAreaSizes(hs.speeds[0], hs.speeds[1]);
     }
-    const QList<QRgb> table = img.colorTable();
-    *m_bitmap = img;
-    m_doc.Palette.SetAllRgb(table);
+    img.setColorTable(L.table);
+    m_doc.Palette.SetAllRgb(L.table);
     m_lastError.clear();
     return true;
 }
 
 bool TUndoManager::Undo()
 {
+    settle();
     if (m_cursor == m_top) {
         // The present state becomes the newest snapshot so Redo can return to it.
         if (SaveUndoState())
@@ -539,6 +683,7 @@ bool TUndoManager::Undo()
 
 bool TUndoManager::Redo()
 {
+    settle();
     if (m_cursor + 1 >= m_top)
         return false;
     if (!loadSnapshot(m_cursor + 2))

@@ -5,6 +5,12 @@
 // StitchPlane and of ShuttlePlane). Keeping them on disk keeps memory use
 // independent of the pattern size; the oldest is dropped by renaming.
 //
+// The files are written in the background from a copy taken when the
+// snapshot is asked for (SnapshotWriter), so an edit costs the interface
+// thread a copy in memory, not a write; everything that reads, renames or
+// deletes the files waits for that write first. A write that fails is
+// reported at the next call into the history, which then ends before it.
+//
 // Failures never cost the user an edit: a folder that cannot be written turns
 // snapshots off with one message (SnapshotsEnabled() false), and a snapshot
 // that is missing or damaged when undoing is reported while the picture stays.
@@ -13,7 +19,7 @@
 // a folder of its own below "Undo", guarded by a lock file that it holds while
 // it runs. The folder goes when the manager goes; folders whose editor no
 // longer runs are removed by the next editor that starts.
-#include "common/AtomicFile.h"
+#include "SnapshotWriter.h"
 
 #include <QImage>
 #include <QString>
@@ -21,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLockFile;
@@ -41,7 +48,9 @@ public:
     // the message "can not create TempFile") when it cannot be created, which
     // leaves snapshots off. Resets UndoTop and UndoCursor.
     QString SetUndoFolder(const QString& base);
-    QString UndoFolder() const { return m_folder; }
+    // The snapshot folder (after any snapshot still being written is on disk,
+    // so that the folder can be looked at or changed).
+    QString UndoFolder() const;
     // Removes this instance's folder and gives up its lock; snapshots off.
     void ReleaseUndoFolder();
     // Removes the folders below `undoRoot` whose lock no running editor holds.
@@ -69,7 +78,8 @@ public:
     bool SnapshotsEnabled() const { return m_enabled; }
     QString LastError() const { return m_lastError; }
 
-    // File names of snapshot n (1..20).
+    // File names of snapshot n (1..20), after any snapshot still being
+    // written is on disk, so that the file can be looked at.
     QString BitmapFile(int n) const;
     QString PlanesFile(int n) const;
 
@@ -79,10 +89,14 @@ public:
     static QImage DecodeBmp(const QByteArray& data, QString* error);
 
 private:
+    QString bitmapPath(int n) const;
+    QString planesPath(int n) const;
     bool writeSnapshot(int n);
     bool loadSnapshot(int n);
-    using WritePiece = AtomicFile::Piece;
-    bool writePieces(const QString& path, const std::vector<WritePiece>& pieces);
+    // Waits for the background write and takes in its result: a failed
+    // snapshot is reported and the history ends before it.
+    void settle();
+    void finishWrite() const;
     // Message id (with the file or folder as %1) in the interface language.
     void fail(PaintMsg id, const QString& path, bool disable);
 
@@ -113,4 +127,6 @@ private:
     int m_top = 0;
     int m_cursor = 0;
     QString m_lastError;
+    mutable SnapshotWriter m_writer;
+    mutable std::optional<SnapshotWriter::Result> m_finished;   // not yet taken in by settle()
 };

@@ -1,4 +1,5 @@
 #include "CanvasFixture.h"
+#include "FileSizeLimit.h"
 #include "common/ScriptedPrompts.h"
 #include "sockpaint/canvas/untundoman.h"
 
@@ -229,6 +230,38 @@ TEST(Undo, UnwritableFolderTurnsSnapshotsOff)
     f.change(3);
     EXPECT_EQ(f.prompts.messages().size(), 1);   // said once
     EXPECT_EQ(f.state(), 3);
+}
+
+// Snapshots are written in the background: a write that fails (here a file
+// size limit, as on a full disk) is reported at the next call, and the
+// history ends before the lost snapshot, never at a half-written one.
+TEST(Undo, AFailedBackgroundWriteIsReportedAndTheHistoryEndsBeforeIt)
+{
+    UndoFixture f;
+    f.doc.Canvas.scanLine(0)[0] = 0;
+    f.change(1);
+    f.change(2);
+    f.undo.BitmapFile(1);   // both on disk
+    {
+        FileSizeLimit limit(200);
+        if (!limit.active())
+            GTEST_SKIP() << "no file size limit";
+        f.change(3);   // the edit happens; its snapshot cannot be written
+        f.undo.PlanesFile(3);   // the write has ended
+    }
+    EXPECT_EQ(f.state(), 3);
+    EXPECT_TRUE(f.prompts.messages().isEmpty());   // not yet taken in
+    ASSERT_TRUE(f.undo.Undo());
+    ASSERT_EQ(f.prompts.messages().size(), 1);
+    EXPECT_TRUE(f.prompts.messages().front().contains(QStringLiteral("3."))) << f.prompts.messages().front().toStdString();
+    EXPECT_FALSE(f.undo.SnapshotsEnabled());
+    EXPECT_EQ(f.state(), 1);   // snapshot 2, the newest that reached the disk
+    EXPECT_FALSE(QFile::exists(f.undo.BitmapFile(3)));
+    EXPECT_FALSE(QFile::exists(f.undo.PlanesFile(3)));
+    EXPECT_TRUE(f.undo.CanUndo());
+    ASSERT_TRUE(f.undo.Undo());
+    EXPECT_EQ(f.state(), 0);
+    EXPECT_EQ(f.prompts.messages().size(), 1);
 }
 
 TEST(Undo, SnapshotIsAStandardBmp)

@@ -472,3 +472,32 @@ TEST(PictureImport, PicturesFromImageMagick)
         }
     }
 }
+
+namespace {
+// The two-colour dialog's answer: terry, marked by the colour the user clicked.
+class MarkFirstPrompts : public DocumentPrompts {
+public:
+    using DocumentPrompts::DocumentPrompts;
+    TwoColorChoice chooseTwoColor(int first, int, int, bool) override
+    {
+        TwoColorChoice c;
+        c.kind = TwoColorChoice::Terry;
+        c.MarkColor = first;
+        return c;
+    }
+};
+}
+
+TEST(PictureImport, TheClickedColourMarksTheLayer)
+{
+    DocEnv e;
+    const QString file = e.path(QStringLiteral("mono.bmp"));
+    ASSERT_TRUE(writeFile(file, oneBitBmp()));
+    MarkFirstPrompts prompts(e.scripted);
+    e.scripted.push(Prompts::Answer::No);   // narrow picture: take its width
+    ASSERT_TRUE(ImportPicture(e.doc, file, prompts, &e.config));
+    EXPECT_EQ(e.doc.EditLayer, LayerTerry);
+    // The top-left colour (0) marks terry now, the other one is left clear.
+    EXPECT_EQ(e.doc.StitchPlane[0], (PlaneRow{32, 0, 0, 32, 0, 0}));
+    EXPECT_EQ(e.doc.StitchPlane[1], (PlaneRow{0, 0, 0, 0, 0, 0}));
+}

@@ -1,0 +1,62 @@
+#include "SnapshotWriter.h"
+
+#include "common/AtomicFile.h"
+
+#include <QFile>
+
+SnapshotWriter::~SnapshotWriter() { Wait(); }
+
+std::optional<SnapshotWriter::Result> SnapshotWriter::Wait()
+{
+    if (!m_pending.valid())
+        return std::nullopt;
+    return m_pending.get();
+}
+
+char* SnapshotWriter::Begin(qint64 bitmapBytes, qint64 planesBytes, std::optional<Result>* finished)
+{
+    std::optional<Result> r = Wait();
+    if (finished)
+        *finished = r;
+    const size_t need = size_t(bitmapBytes + planesBytes);
+    // Grow when needed; give memory back when the pattern became much smaller.
+    if (m_buffer.size() < need || m_buffer.size() / 2 > need) {
+        std::vector<char>().swap(m_buffer);
+        m_buffer.resize(need);
+    }
+    m_bitmapBytes = bitmapBytes;
+    m_planesBytes = planesBytes;
+    return m_buffer.data();
+}
+
+void SnapshotWriter::Start(int slot, const QString& bitmapPath, const QString& planesPath)
+{
+    m_slot = slot;
+    const char* data = m_buffer.data();
+    const qint64 bmp = m_bitmapBytes, planes = m_planesBytes;
+    m_pending = std::async(std::launch::async, [=]() {
+        Result r;
+        r.slot = slot;
+        const AtomicFile::Piece bitmapPiece{data, bmp};
+        const AtomicFile::Piece planesPiece{data + bmp, planes};
+        if (!AtomicFile::write(bitmapPath, std::span<const AtomicFile::Piece>(&bitmapPiece, 1), &r.reason,
+                               AtomicFile::Sync::Fast)) {
+            r.ok = false;
+            r.failedPath = bitmapPath;
+        } else if (!AtomicFile::write(planesPath, std::span<const AtomicFile::Piece>(&planesPiece, 1), &r.reason,
+                                      AtomicFile::Sync::Fast)) {
+            // Never half a snapshot.
+            QFile::remove(bitmapPath);
+            r.ok = false;
+            r.failedPath = planesPath;
+        }
+        return r;
+    });
+}
+
+std::optional<SnapshotWriter::Result> SnapshotWriter::Release()
+{
+    std::optional<Result> r = Wait();
+    std::vector<char>().swap(m_buffer);
+    return r;
+}
