@@ -339,9 +339,11 @@ TEST(MainWindow, FitsA1024By768ScreenWithEveryToolBarEntryShown)
         auto* bar = r.find<QToolBar>("dxBarManager1Bar1");
         ASSERT_NE(bar, nullptr);
         EXPECT_LE(bar->sizeHint().width(), 1024) << config;
-        for (QAction* a : bar->actions())
-            if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a))
+        for (QAction* a : bar->actions()) {
+            if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a)) {
                 EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+            }
+        }
         // The colour bar scrolls instead of being cut.
         auto* colours = r.find<QScrollArea>("ColorBarScroll");
         ASSERT_NE(colours, nullptr);
