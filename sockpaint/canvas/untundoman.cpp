@@ -225,6 +225,7 @@ void TUndoManager::ReleaseUndoFolder()
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
     m_stamps.fill(SlotStamp{});
+    m_headers = {};
 }
 
 QString TUndoManager::bitmapPath(int n) const
@@ -334,6 +335,7 @@ void TUndoManager::ClearHistory()
             m_enabled = true;
     }
     m_stamps.fill(SlotStamp{});
+    m_headers = {};
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
 }
@@ -432,8 +434,8 @@ bool TUndoManager::SaveUndoState()
         for (int n = 2; n <= MaxSnapshots; ++n) {
             QFile::rename(bitmapPath(n), bitmapPath(n - 1));
             QFile::rename(planesPath(n), planesPath(n - 1));
-            m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
             m_headers[size_t(n - 1)] = m_headers[size_t(n)];
+            m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
         }
         m_stamps[MaxSnapshots] = SlotStamp{};
         if (!writeSnapshot(MaxSnapshots)) {

@@ -184,7 +184,7 @@ void KnittingActions::AddToMenu(QMenu* menu)
 
 QToolBar* KnittingActions::MakeToolBar()
 {
-    auto* bar = new QToolBar(m_english ? QStringLiteral("Knitting") : QStringLiteral("编织"), &m_window);
+    auto* bar = new QToolBar(m_english ? QStringLiteral("Pattern Library") : QStringLiteral("模子"), &m_window);
     bar->setObjectName(QStringLiteral("KnittingBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(Action("btnkzqysz"));

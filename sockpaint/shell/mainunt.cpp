@@ -168,8 +168,13 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     addToolBarBreak();
     addToolBar(m_region->MakeToolBar());
     m_knitting = new KnittingActions(*this, *m_ctx, *m_ask, en);
-    if (auto* tools = findChild<QMenu*>(QStringLiteral("dxBarSubItem4")))
-        m_knitting->AddToMenu(tools);
+    if (auto* knit = findChild<QMenu*>(QStringLiteral("dxBarSubItemKnit")))
+        m_knitting->AddToMenu(knit);
+    // The knitting bars get a row of their own: beside the others they pushed
+    // most of the standard and region commands behind the overflow arrows.
+    addToolBarBreak();
+    if (auto* knit = findChild<QToolBar*>(QStringLiteral("dxBarManager1BarKnit")))
+        addToolBar(knit);
     addToolBar(m_knitting->MakeToolBar());
     m_knitting->SetMotifPanel(m_motifPanel);
     buildColorDock();

@@ -119,6 +119,8 @@ void PaintContext::SaveUndoState()
 {
     m_undo->SaveUndoState();
     MarkModified();
+    // Whoever took the step, the undo and redo entries follow it.
+    emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
 }
 
 void PaintContext::SyncPreview()

@@ -9,6 +9,7 @@
 #include "sockpaint/canvas/untundoman.h"
 #include "sockpaint/canvas/tools/WeaveCommands.h"
 #include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/document/PatternFile.h"
 #include "sockpaint/knitting/widgets/KzqyUt.h"
 #include "sockpaint/knitting/widgets/XhszUt.h"
 #include "sockpaint/knitting/widgets/untQssz.h"
@@ -271,6 +272,114 @@ TEST(KnittingWindow, LibraryDeletesAfterAskingAndSkipsDamagedFiles)
     lib->DeleteSelected();
     EXPECT_FALSE(bad.exists());
     EXPECT_EQ(lib->Entries(), QStringList{QStringLiteral("good.wv")});
+}
+
+// As a user would: signals and a speed on rows 10..20 of a 144 x 500 pattern,
+// two rounds, a motif made from the picture, kept, chosen and laid over a
+// closed area; saved; the file holds it all and a new editor still lists the
+// motif. With SOCK_KEEP set the saved file is copied there (for socktool).
+TEST(KnittingWindow, EndToEndControlRoundsAndMotifReachTheFile)
+{
+    QTemporaryDir shared;
+    QString saved;
+    {
+        KnitRig r;
+        r.newPattern(144, 500);
+        PaintContext& ctx = r.w->Context();
+        KnittingActions* k = r.w->Knitting();
+        k->ExecDialog = [](QDialog& d) {
+            auto& dlg = dynamic_cast<Tfrmkzqy&>(d);
+            dlg.Box(2)->setChecked(true);    // R3
+            dlg.Box(13)->setChecked(true);   // Slow1
+            dlg.findChild<QSpinBox*>(QStringLiteral("edtslow1"))->setValue(65);
+            return int(QDialog::Accepted);
+        };
+        r.find<QAction>("btnkzqysz")->trigger();
+        CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(30, 10));
+        CanvasMouseMove(ctx, ssLeft, QPoint(40, 20));
+        CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(40, 20));
+
+        k->ExecDialog = [](QDialog& d) {
+            auto& q = dynamic_cast<TfrmQssz&>(d);
+            q.ExecRoundDialog = [](TfrmXhsz& x) { x.SetValues(5, 10, 3); return int(QDialog::Accepted); };
+            q.EditRow(1);
+            q.ExecRoundDialog = [](TfrmXhsz& x) { x.SetValues(20, 40, 2); return int(QDialog::Accepted); };
+            q.EditRow(2);
+            return int(QDialog::Accepted);
+        };
+        r.find<QAction>("dxBarButton70")->trigger();
+
+        // A 2 x 2 checker in the drawing colour, made a motif named "check".
+        ctx.SetDrawingColor(3);
+        r.doc().Canvas.setPixel(100, 300, 3);
+        r.doc().Canvas.setPixel(101, 301, 3);
+        TWeaveManager* lib = r.w->Knitting()->Library();
+        k->ExecDialog = [lib](QDialog&) {
+            lib->SetName(QStringLiteral("check"));
+            lib->Ok();
+            return int(QDialog::Accepted);
+        };
+        r.find<QAction>("ToolButton1")->trigger();
+        CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(100, 300));
+        CanvasMouseMove(ctx, ssLeft, QPoint(101, 301));
+        CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(101, 301));
+        // Remove the drawn sample again so the cover is all there is.
+        r.doc().Canvas.setPixel(100, 300, r.doc().Index1F);
+        r.doc().Canvas.setPixel(101, 301, r.doc().Index1F);
+
+        // A closed area: a rectangle outline of colour 5 around rows 50..59, x 10..29.
+        for (int x = 9; x <= 30; ++x) {
+            r.doc().Canvas.setPixel(x, 49, 5);
+            r.doc().Canvas.setPixel(x, 60, 5);
+        }
+        for (int y = 49; y <= 60; ++y) {
+            r.doc().Canvas.setPixel(9, y, 5);
+            r.doc().Canvas.setPixel(30, y, 5);
+        }
+        k->ExecDialog = [lib](QDialog&) {
+            lib->SelectEntry(int(lib->Entries().indexOf(QStringLiteral("check.wv"))));
+            lib->Ok();
+            return int(QDialog::Accepted);
+        };
+        r.find<QAction>("TBWeaveSet1")->trigger();
+        r.find<QAction>("TBWeaveCover")->trigger();
+        CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(15, 55));
+        CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(15, 55));
+
+        saved = shared.filePath(QStringLiteral("e2e.cdf"));
+        r.prompts.push(saved);
+        r.prompts.push(Prompts::Answer::Yes);   // the row check: two colours close together, save anyway
+        ASSERT_TRUE(r.w->Shell().acSaveAsExecute()) << qPrintable(r.prompts.texts().join(QLatin1Char('\n')));
+        const QString keep = qEnvironmentVariable("SOCK_KEEP");
+        if (!keep.isEmpty()) {
+            QFile::remove(QDir(keep).filePath(QStringLiteral("e2e.cdf")));
+            QFile::copy(saved, QDir(keep).filePath(QStringLiteral("e2e.cdf")));
+        }
+
+        QFile f(saved);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        PatternData back;
+        ASSERT_TRUE(DecodePatternFile(f.readAll(), back, nullptr, false));
+        for (int y : {9, 10, 15, 20, 21}) {
+            const bool in = y >= 10 && y <= 20;
+            EXPECT_EQ(back.StitchPlane[size_t(y)][144], in ? 0x04 : 0) << y;
+            EXPECT_EQ(back.StitchPlane[size_t(y)][145], in ? 0x20 : 0) << y;
+        }
+        EXPECT_EQ(back.ControlAreaSizes[1], 65);
+        EXPECT_EQ(back.RoundsTable[0], (RoundEntry{4, 9, 3}));
+        EXPECT_EQ(back.RoundsTable[1], (RoundEntry{19, 39, 2}));
+        // The checker counts from the canvas origin: (10, 50) set, (11, 50) not.
+        EXPECT_EQ(back.StitchPlane[50][10] & 31, 3);
+        EXPECT_NE(back.StitchPlane[50][11] & 31, 3);
+        EXPECT_EQ(back.StitchPlane[51][11] & 31, 3);
+        EXPECT_NE(back.StitchPlane[55][31] & 31, 3);   // outside the area
+        // Kept in the library of the program folder.
+        EXPECT_TRUE(QFile::exists(QDir(r.dir.path()).filePath(QStringLiteral("Weave/Pattern/check.wv"))));
+        // A second editor of the same folder finds it.
+        TMainfrm again(r.dir.path(), &r.prompts);
+        again.Knitting()->Library()->Activate(TWeaveManager::ChooseMode, QString());
+        EXPECT_EQ(again.Knitting()->Library()->Entries(), QStringList{QStringLiteral("check.wv")});
+    }
 }
 
 } // namespace

@@ -167,3 +167,16 @@ TEST_F(ToolTest, TheTableIsTheOnlySourceOfButtonsAndTools)
     // The pattern tool has no tool-box button but is registered all the same.
     EXPECT_EQ(typeid(ctx->Tools().FindTool(ToolWeave)), typeid(TWeaveTool));
 }
+
+// Commands outside the tools (colour configuration, settings dialogs) take
+// their undo step through the context: the window's undo entries must hear of it.
+TEST_F(ToolTest, EveryUndoStepTellsWhetherUndoIsPossible)
+{
+    std::vector<std::pair<bool, bool>> heard;
+    QObject::connect(ctx.get(), &PaintContext::undoStateChanged,
+                     [&heard](bool canUndo, bool canRedo) { heard.emplace_back(canUndo, canRedo); });
+    ASSERT_FALSE(ctx->Undo().CanUndo());
+    ctx->SaveUndoState();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), std::make_pair(true, false));
+}
