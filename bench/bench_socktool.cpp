@@ -122,7 +122,12 @@ int main(int argc, char** argv)
 
     // Files for the chain commands.
     QByteArray cfg(137 + 52 * 79 + 24, '\0');
-    cfg.replace(137, 2, "V1");
+    for (int i = 0; i < 80; ++i) {
+        const QByteArray zh = QString::fromUtf8("阀%1").arg(i + 1).toUtf8();
+        const QByteArray en = "V" + QByteArray::number(i + 1);
+        cfg.replace(113 + 52 * i, int(zh.size()), zh);
+        cfg.replace(137 + 52 * i, int(en.size()), en);
+    }
     {
         QFile f(dir.filePath(QStringLiteral("temp7.CFG")));
         f.open(QIODevice::WriteOnly);

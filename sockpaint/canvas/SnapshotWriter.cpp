@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 SnapshotWriter::~SnapshotWriter() { Wait(); }
 
 std::optional<SnapshotWriter::Result> SnapshotWriter::Wait()
@@ -11,6 +13,16 @@ std::optional<SnapshotWriter::Result> SnapshotWriter::Wait()
     if (!m_pending.valid())
         return std::nullopt;
     return m_pending.get();
+}
+
+void SnapshotWriter::Prepare(qint64 bytes)
+{
+    Wait();
+    const size_t need = size_t(std::max<qint64>(bytes, 0));
+    if (m_buffer.size() < need || m_buffer.size() / 2 > need) {
+        std::vector<char>().swap(m_buffer);
+        m_buffer.resize(need);
+    }
 }
 
 char* SnapshotWriter::Begin(qint64 bitmapBytes, qint64 planesBytes, std::optional<Result>* finished)

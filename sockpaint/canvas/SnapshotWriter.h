@@ -35,6 +35,10 @@ public:
     // for the planes file. The result of the finished write, if there was one,
     // goes to `finished`.
     char* Begin(qint64 bitmapBytes, qint64 planesBytes, std::optional<Result>* finished);
+    // Makes the buffer ready for snapshots of this size ahead of the first
+    // one (no write may be under way), so that the first edit does not pay
+    // for fresh memory.
+    void Prepare(qint64 bytes);
     // Writes the filled buffer to the two files (each replaced atomically; no
     // sync to disk: snapshots are scratch files).
     void Start(int slot, const QString& bitmapPath, const QString& planesPath);

@@ -338,6 +338,13 @@ void TUndoManager::ClearHistory()
     m_headers = {};
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
+    // A new document: the snapshot buffer is made ready now, while the
+    // document loads, rather than by the first edit.
+    if (m_enabled && m_bitmap && !m_bitmap->isNull() && m_bitmap->format() == QImage::Format_Indexed8) {
+        const qint64 stride = (qint64(m_bitmap->width()) + 3) & ~qint64(3);
+        m_writer.Prepare(kBmpHeaderSize + stride * m_bitmap->height()
+                         + 1 + 2 * qint64(std::max(m_doc.PatternWidth, 0)) * std::max(m_doc.PatternHeight, 0) + kSettingsSize);
+    }
 }
 
 bool TUndoManager::writeSnapshot(int n)
