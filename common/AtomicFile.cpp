@@ -1,9 +1,10 @@
 #include "common/AtomicFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QSaveFile>   // only where the POSIX path below is not available
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
@@ -81,6 +82,18 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
     const Piece one{bytes.constData(), bytes.size()};
     return write(path, std::span<const Piece>(&one, 1), error, Sync::Durable);
+}
+
+bool writeImage(const QString& path, const QImage& image, const char* format, QString* error)
+{
+    if (error)
+        error->clear();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        return false;
+    return write(path, bytes, error);
 }
 
 bool write(const QString& path, std::span<const Piece> pieces, QString* error, Sync sync)

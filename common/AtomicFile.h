@@ -9,6 +9,7 @@
 // commit() renames even when the buffered write failed, so a full disk turned
 // a small save into an empty file reported as success.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <span>
@@ -31,5 +32,9 @@ bool write(const QString& path, const QByteArray& bytes, QString* error = nullpt
 // Replaces `path` with the pieces written in order (gathered, no extra copy).
 bool write(const QString& path, std::span<const Piece> pieces, QString* error = nullptr,
            Sync sync = Sync::Durable);
+// Encodes `image` in `format` ("BMP", "PNG") in memory, then replaces `path`
+// with it. False when encoding fails (`error` left empty) or the write fails
+// (`error` set to the reason).
+bool writeImage(const QString& path, const QImage& image, const char* format, QString* error = nullptr);
 
 }

@@ -8,7 +8,6 @@
 #include "common/ProfileFile.h"
 #include "UntPixelFormatTransfer.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -409,12 +408,9 @@ bool ExportCanvas(const PatternDocument& doc, const QString& path, QString* erro
     const int w = std::min(doc.PatternWidth, doc.Canvas.width());
     for (int y = 0; y < out.height() && y < doc.Canvas.height(); ++y)
         std::memcpy(out.scanLine(y), doc.CanvasLine(y), size_t(w));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!out.save(&buffer, "BMP"))
-        return failWith(error, PaintText(PaintMsg::SaveFailed, doc.EnglishInterface) + path);
     QString why;
-    if (!AtomicFile::write(path, buffer.data(), &why))
-        return failWith(error, PaintText(PaintMsg::SaveFailed, doc.EnglishInterface) + path + QStringLiteral(": ") + why);
+    if (!AtomicFile::writeImage(path, out, "BMP", &why))
+        return failWith(error, PaintText(PaintMsg::SaveFailed, doc.EnglishInterface) + path
+                                   + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     return true;
 }

@@ -16,7 +16,6 @@
 #include "common/ProfileFile.h"
 #include "sockpaint/document/SaveChecks.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -357,12 +356,9 @@ int patternRender(const QStringList& args)
         return error(QStringLiteral("%1: not enough memory for the picture").arg(in));
     if (size > 0 && (picture.width() > size || picture.height() > size))
         picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG"))
-        return error(QStringLiteral("Cannot make the PNG picture of %1").arg(in));
-    if (!AtomicFile::write(out, buffer.data(), &why))
-        return error(QStringLiteral("Cannot write %1: %2").arg(out, why));
+    if (!AtomicFile::writeImage(out, picture, "PNG", &why))
+        return error(why.isEmpty() ? QStringLiteral("Cannot make the PNG picture of %1").arg(in)
+                                   : QStringLiteral("Cannot write %1: %2").arg(out, why));
     QJsonObject json = summary(c.doc, out);
     json.insert(QStringLiteral("pictureWidth"), picture.width());
     json.insert(QStringLiteral("pictureHeight"), picture.height());

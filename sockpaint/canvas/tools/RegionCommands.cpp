@@ -11,7 +11,6 @@
 #include "sockpaint/document/PictureFile.h"
 #include "sockpaint/document/PatternDocument.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -301,10 +300,8 @@ bool CopyToFileCommand(PaintContext& ctx, const QString& path)
     QImage region;
     if (!tool->CopySelectionTo(region))
         return false;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
     QString why;
-    if (!region.save(&buffer, "BMP") || !AtomicFile::write(path, buffer.data(), &why)) {
+    if (!AtomicFile::writeImage(path, region, "BMP", &why)) {
         ctx.ShowError(PaintText(PaintMsg::SaveFailed, en) + QDir::toNativeSeparators(path)
                       + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return false;

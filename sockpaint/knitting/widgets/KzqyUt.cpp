@@ -1,5 +1,7 @@
 #include "KzqyUt.h"
 
+#include "OkCancelButtons.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -45,15 +47,7 @@ Tfrmkzqy::Tfrmkzqy(bool english, QWidget* parent) : QDialog(parent)
     form->addRow(english ? QStringLiteral("Slow1:") : QStringLiteral("Slow1："), m_slow1);
     lay->addWidget(speed);
 
-    auto* box = new QDialogButtonBox(this);
-    auto* ok = box->addButton(english ? QStringLiteral("OK") : QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnok"));
-    ok->setDefault(true);
-    auto* cancel = box->addButton(english ? QStringLiteral("Cancel") : QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btncancel"));
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    lay->addWidget(box);
+    AddOkCancelButtons(this, lay, english);
 }
 
 void Tfrmkzqy::SetChoice(const ControlSignals& selection, const std::array<int, 2>& sizes)

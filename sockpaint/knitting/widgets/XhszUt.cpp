@@ -1,5 +1,7 @@
 #include "XhszUt.h"
 
+#include "OkCancelButtons.h"
+
 #include "sockpaint/knitting/KnittingData.h"
 
 #include <QDialogButtonBox>
@@ -27,15 +29,7 @@ TfrmXhsz::TfrmXhsz(bool english, QWidget* parent) : QDialog(parent)
         m_edits[size_t(i)] = e;
     }
     lay->addLayout(form);
-    auto* box = new QDialogButtonBox(this);
-    auto* ok = box->addButton(english ? QStringLiteral("OK") : QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnok"));
-    ok->setDefault(true);
-    auto* cancel = box->addButton(english ? QStringLiteral("Cancel") : QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btncancel"));
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    lay->addWidget(box);
+    AddOkCancelButtons(this, lay, english);
 }
 
 void TfrmXhsz::SetValues(int begin, int end, int times)

@@ -1,5 +1,7 @@
 #include "untQssz.h"
 
+#include "OkCancelButtons.h"
+
 #include "XhszUt.h"
 #include "common/widgets/Cell.h"
 #include "sockpaint/knitting/KnittingData.h"
@@ -31,15 +33,7 @@ TfrmQssz::TfrmQssz(bool english, QWidget* parent) : QDialog(parent), m_english(e
     connect(m_cell, &TCell::OnMouseDClick, this, [this](int, int row) { EditRow(row); });
     lay->addWidget(m_cell);
 
-    auto* box = new QDialogButtonBox(this);
-    auto* ok = box->addButton(english ? QStringLiteral("OK") : QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnok"));
-    ok->setDefault(true);
-    auto* cancel = box->addButton(english ? QStringLiteral("Cancel") : QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btncancel"));
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    lay->addWidget(box);
+    AddOkCancelButtons(this, lay, english);
 }
 
 void TfrmQssz::ShowTable(const std::array<RoundEntry, 10>& table)
