@@ -4,7 +4,7 @@
 # bash completion. cpack -G DEB makes a Debian package of the same tree.
 include(GNUInstallDirs)
 
-install(TARGETS sockpaint sockchain socktool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS sockpaint sockchain socktool socktool-pattern RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(_data ${CMAKE_SOURCE_DIR}/data)
 install(DIRECTORY ${_data}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/socksuite USE_SOURCE_PERMISSIONS

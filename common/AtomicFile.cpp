@@ -1,6 +1,5 @@
 #include "common/AtomicFile.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,18 +81,6 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
     const Piece one{bytes.constData(), bytes.size()};
     return write(path, std::span<const Piece>(&one, 1), error, Sync::Durable);
-}
-
-bool writeImage(const QString& path, const QImage& image, const char* format, QString* error)
-{
-    if (error)
-        error->clear();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format))
-        return false;
-    return write(path, bytes, error);
 }
 
 bool write(const QString& path, std::span<const Piece> pieces, QString* error, Sync sync)

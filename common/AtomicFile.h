@@ -9,10 +9,11 @@
 // commit() renames even when the buffered write failed, so a full disk turned
 // a small save into an empty file reported as success.
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 
 #include <span>
+
+class QImage;
 
 namespace AtomicFile {
 

@@ -10,8 +10,8 @@ std::vector<QByteArray> FuzzSeeds()
 {
     SeedPattern a(6, 3, 7);
     SeedPattern b(4, 2, 6);
-    return {QJsonDocument(patternjson::toJson(a.doc)).toJson(QJsonDocument::Compact),
-            QJsonDocument(patternjson::toJson(b.doc)).toJson(QJsonDocument::Indented)};
+    return {patternjson::dump(a.doc),
+            QJsonDocument::fromJson(patternjson::dump(b.doc)).toJson(QJsonDocument::Indented)};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -20,7 +20,7 @@ dpkg-deb -c "$deb" | awk '{print $1, $6}' >"$work/list"
 expect() {   # MODE-PREFIX PATH
     grep -qx -- "$1.* \./usr/$2" "$work/list" || fail "the package lacks $2 ($1)"
 }
-for f in bin/sockpaint bin/sockchain bin/socktool share/socksuite/LinkingFile; do expect -rwxr-xr-x "$f"; done
+for f in bin/sockpaint bin/sockchain bin/socktool bin/socktool-pattern share/socksuite/LinkingFile; do expect -rwxr-xr-x "$f"; done
 for f in share/socksuite/englanguage.ini share/socksuite/ZAraduvidi.ini share/socksuite/temp7.CFG \
          share/socksuite/cursors/Pen.png \
          share/applications/sockpaint.desktop share/applications/sockchain.desktop \
@@ -66,5 +66,5 @@ cmd=${cmd//%s/64}
 (cd "$work" && PATH="$usr/bin:$PATH" eval "$cmd") >/dev/null || fail "thumbnailer command: $cmd"
 [[ $(head -c 8 "$work/thumb.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "the thumbnail is no PNG"
 # An installed program writes nothing beside itself.
-[[ -z $(ls "$usr/bin" | grep -v -x -e sockpaint -e sockchain -e socktool) ]] || fail "files written into bin/"
+[[ -z $(ls "$usr/bin" | grep -v -x -e sockpaint -e sockchain -e socktool -e socktool-pattern) ]] || fail "files written into bin/"
 echo "package ok: $(basename "$deb")"

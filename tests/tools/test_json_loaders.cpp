@@ -8,9 +8,12 @@
 #include "sockpaint/document/untColorMan.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 // Values a double holds that no integer field does; converting them unchecked
@@ -78,6 +81,65 @@ TEST(PatternJson, SizesAreCheckedAgainstTheRowsBeforeAnythingIsAllocated)
         EXPECT_FALSE(patternjson::fromJson(c.json, d, &error)) << c.what;
         EXPECT_EQ(error, QString::fromLatin1(c.message)) << c.what;
     }
+}
+
+TEST(PatternJson, RowsAreHexadecimalInEitherCaseAndNothingElse)
+{
+    TPaletteManager palette;
+    TColorManager colors;
+    PatternDocument doc(palette, colors);
+    struct Case {
+        QString row;   // width 1: three bytes
+        bool ok;
+        std::array<uint8_t, 3> bytes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("00ff80"), true, {0x00, 0xff, 0x80}},
+        {QStringLiteral("0AfF9b"), true, {0x0a, 0xff, 0x9b}},
+        {QStringLiteral("00ff8g"), false, {}},
+        {QStringLiteral("00 f80"), false, {}},
+        {QStringLiteral("00ff8") + QChar(0x00e9), false, {}},   // a letter outside ASCII
+        {QStringLiteral("00ff8") + QChar(0x0130), false, {}},   // its low byte is '0'
+        {QStringLiteral("00ff8") + QChar(0x0000), false, {}},
+        {QStringLiteral("00ff8"), false, {}},
+    };
+    for (const Case& c : cases) {
+        QJsonObject o = blankPattern(1, 1);
+        o.insert("stitchPlane", QJsonArray{c.row});
+        PatternData d = doc;
+        QString error;
+        EXPECT_EQ(patternjson::fromJson(o, d, &error), c.ok) << c.row.toStdString();
+        if (c.ok)
+            EXPECT_EQ(d.StitchPlane.at(0), PlaneRow(c.bytes.begin(), c.bytes.end())) << c.row.toStdString();
+        else
+            EXPECT_EQ(error, QStringLiteral("stitchPlane row 0 must be 6 hexadecimal digits"));
+    }
+}
+
+TEST(PatternJson, TheDumpIsOneJsonDocumentWhateverTheFileIsCalled)
+{
+    TPaletteManager palette;
+    TColorManager colors;
+    PatternDocument doc(palette, colors);
+    PatternData d = doc;
+    QString error;
+    ASSERT_TRUE(patternjson::fromJson(blankPattern(3, 2), d, &error));
+    d.StitchPlane[1][2] = 0xa5;
+    d.ShuttlePlane[0][0] = 0x20;
+    doc.TakeData(std::move(d));
+    // A name that looks like the places where the rows go in.
+    const QString name = QStringLiteral("a\"stitchPlane\":[]\"shuttlePlane\":[]b.cdf");
+    QJsonParseError perr;
+    const QJsonDocument json = QJsonDocument::fromJson(patternjson::dump(doc, {{"file", name}}), &perr);
+    ASSERT_TRUE(json.isObject()) << perr.errorString().toStdString();
+    const QJsonObject o = json.object();
+    EXPECT_EQ(o.value("file").toString(), name);
+    EXPECT_EQ(o.value("stitchPlane").toArray(), (QJsonArray{"0000000000", "0000a50000"}));
+    EXPECT_EQ(o.value("shuttlePlane").toArray(), (QJsonArray{"2000000000", "0000000000"}));
+    PatternData back = doc;
+    ASSERT_TRUE(patternjson::fromJson(o, back, &error)) << error.toStdString();
+    EXPECT_EQ(back.StitchPlane, doc.StitchPlane);
+    EXPECT_EQ(back.ShuttlePlane, doc.ShuttlePlane);
 }
 
 TEST(ChainJson, NumbersOutsideTheirFieldAreRefused)

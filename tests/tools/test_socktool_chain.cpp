@@ -2,6 +2,7 @@
 #include "sockchain/chain/ChainFile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -323,4 +324,21 @@ TEST_F(SockToolChain, RunsWithoutAWindowSystem)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("names").toArray().at(0).toString(),
               "V1");
+}
+
+// The pattern commands are a program of their own beside socktool; a copy of
+// socktool without it says so instead of failing silently.
+TEST_F(SockToolChain, APatternCommandWithoutItsProgramSaysWhatIsMissing)
+{
+    const QString lone = path("lone/socktool");
+    ASSERT_TRUE(QDir().mkpath(path("lone")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SOCKTOOL_PATH), lone));
+    QProcess p;
+    p.start(lone, {QStringLiteral("pattern"), QStringLiteral("dump"), path("x.cdf")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QLatin1String("cannot start the pattern commands")) && err.contains(QLatin1String("socktool-pattern")))
+        << err.toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
 }

@@ -25,6 +25,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 
 namespace {
@@ -214,9 +216,9 @@ int patternDump(const QStringList& args)
     const QString path = o.positional.at(0);
     if (!c.open(path, &why))
         return error(QStringLiteral("%1: %2").arg(path, why));
-    QJsonObject json = patternjson::toJson(c.doc);
-    json.insert(QStringLiteral("file"), path);
-    printJson(json);
+    const QByteArray json = patternjson::dump(c.doc, {{QStringLiteral("file"), path}}) + '\n';
+    if (std::fwrite(json.constData(), 1, size_t(json.size()), stdout) != size_t(json.size()) || std::fflush(stdout) != 0)
+        return error(QStringLiteral("Cannot write the dump of %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     return ExitOk;
 }
 
@@ -233,11 +235,19 @@ int patternLoad(const QStringList& args)
         return error(QStringLiteral("Cannot read %1: %2").arg(in, f.errorString()));
     // The dump of the largest pattern (5000 x 5000, both planes) is about 100 MB.
     constexpr qint64 kMaxJsonBytes = qint64(128) << 20;
-    const QByteArray text = f.read(kMaxJsonBytes + 1);
+    // A regular file is parsed where it lies (mapped), which spares copying
+    // and faulting in 100 MB; a pipe is read.
+    const qint64 size = f.isSequential() ? -1 : f.size();
+    if (size > kMaxJsonBytes)
+        return error(QStringLiteral("%1 is larger than any pattern in JSON (%2 MB)").arg(in).arg(kMaxJsonBytes >> 20));
+    const uchar* mapped = size > 0 ? f.map(0, size) : nullptr;
+    QByteArray text = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
+                             : f.read(kMaxJsonBytes + 1);
     if (text.size() > kMaxJsonBytes)
         return error(QStringLiteral("%1 is larger than any pattern in JSON (%2 MB)").arg(in).arg(kMaxJsonBytes >> 20));
     QJsonParseError perr;
     const QJsonDocument json = QJsonDocument::fromJson(text, &perr);
+    text.clear();
     if (json.isNull() || !json.isObject())
         return error(QStringLiteral("%1 is not a pattern in JSON: %2").arg(in, perr.errorString()));
     Context c;

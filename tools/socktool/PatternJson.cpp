@@ -3,10 +3,13 @@
 #include "sockpaint/document/PatternFile.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cmath>
 
 namespace {
+QJsonObject smallFields(const PatternDocument& doc);
+
 QJsonArray rgb(QRgb c) { return QJsonArray{qRed(c), qGreen(c), qBlue(c)}; }
 
 QJsonArray bytes(const uint8_t* p, int n)
@@ -17,12 +20,56 @@ QJsonArray bytes(const uint8_t* p, int n)
     return a;
 }
 
-QJsonArray rows(const Plane& plane)
+// One JSON array of hexadecimal row strings, written straight into `out`:
+// the planes of a large pattern are 100 MB of text, which a QJsonArray of
+// QStrings would build and convert several times over.
+void appendRows(QByteArray& out, const Plane& plane)
 {
-    QJsonArray a;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    qsizetype size = 2;
     for (const PlaneRow& row : plane)
-        a.append(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(row.data()), qsizetype(row.size())).toHex()));
-    return a;
+        size += qsizetype(row.size()) * 2 + 3;
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char* p = out.data() + start;
+    *p++ = '[';
+    for (size_t y = 0; y < plane.size(); ++y) {
+        if (y > 0)
+            *p++ = ',';
+        *p++ = '"';
+        for (const uint8_t b : plane[y]) {
+            *p++ = kDigits[b >> 4];
+            *p++ = kDigits[b & 15];
+        }
+        *p++ = '"';
+    }
+    *p++ = ']';
+    out.resize(p - out.constData());
+}
+
+// Decodes `text` (exactly 2 * n hexadecimal digits, either case) into n
+// bytes. Written without branches or tables so that the compiler turns both
+// loops into vector code: a large pattern has 100 MB of digits.
+bool decodeHex(QStringView text, uint8_t* out, size_t n)
+{
+    if (size_t(text.size()) != 2 * n)
+        return false;
+    const char16_t* s = text.utf16();
+    unsigned bad = 0;
+    for (size_t i = 0; i < 2 * n; ++i) {
+        const unsigned c = s[i], lower = c | 0x20u;
+        const bool digit = c - u'0' <= 9u, letter = lower - u'a' <= 5u;
+        bad |= unsigned(!(digit | letter));
+    }
+    if (bad)
+        return false;
+    // '0'..'9' are 0x30..0x39, 'a'..'f' and 'A'..'F' end in 1..6 with bit 6 set.
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned a = s[2 * i], b = s[2 * i + 1];
+        const unsigned hi = (a & 0xfu) + 9u * (a >> 6), lo = (b & 0xfu) + 9u * (b >> 6);
+        out[i] = uint8_t(hi << 4 | lo);
+    }
+    return true;
 }
 
 struct Reader {
@@ -78,33 +125,67 @@ struct Reader {
         QJsonArray a;
         if (!array(v, what, h, a))
             return false;
-        // Every row is checked against the width before the plane is
-        // allocated: a small document can claim a huge pattern.
+        // A row is allocated only after its text has been checked against the
+        // width: a small document can claim a huge pattern.
         auto badRow = [&](int y) {
             return fail(QStringLiteral("%1 row %2 must be %3 hexadecimal digits").arg(what).arg(y).arg(2 * (w + 2)));
         };
+        Plane rows;
+        rows.reserve(size_t(h));
         for (int y = 0; y < h; ++y) {
             const QJsonValue row = a.at(y);
-            if (!row.isString() || row.toString().size() != 2 * (w + 2))
+            const QString text = row.isString() ? row.toString() : QString();
+            if (text.size() != 2 * (w + 2))
                 return badRow(y);
-        }
-        out.assign(size_t(h), PlaneRow(size_t(w) + 2, 0));
-        for (int y = 0; y < h; ++y) {
-            const QByteArray text = a.at(y).toString().toLatin1();
-            bool hex = text.size() == 2 * (w + 2);
-            for (char c : text)
-                hex = hex && std::isxdigit(uchar(c));
-            const QByteArray raw = hex ? QByteArray::fromHex(text) : QByteArray();
-            if (!hex || raw.size() != w + 2)
+            PlaneRow bytes(size_t(w) + 2);
+            if (!decodeHex(text, bytes.data(), bytes.size()))
                 return badRow(y);
-            std::memcpy(out[size_t(y)].data(), raw.constData(), size_t(w) + 2);
+            rows.push_back(std::move(bytes));
         }
+        out = std::move(rows);
         return true;
     }
 };
 }
 
-QJsonObject patternjson::toJson(const PatternDocument& doc)
+QByteArray patternjson::dump(const PatternDocument& doc, const QJsonObject& extra)
+{
+    // Everything but the planes through QJsonDocument (keys in its order),
+    // then each empty plane array replaced by its rows. The markers cannot
+    // occur inside a string value, where every quote is escaped.
+    QJsonObject json = extra;
+    const QJsonObject fields = smallFields(doc);
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        json.insert(it.key(), it.value());
+    json.insert(QStringLiteral("stitchPlane"), QJsonArray());
+    json.insert(QStringLiteral("shuttlePlane"), QJsonArray());
+    const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    struct Marker {
+        QByteArray key;
+        const Plane* plane;
+        qsizetype at;
+    };
+    Marker markers[] = {{QByteArrayLiteral("\"stitchPlane\":[]"), &doc.StitchPlane, 0},
+                        {QByteArrayLiteral("\"shuttlePlane\":[]"), &doc.ShuttlePlane, 0}};
+    for (Marker& m : markers)
+        m.at = text.indexOf(m.key);
+    if (markers[1].at < markers[0].at)
+        std::swap(markers[0], markers[1]);
+    QByteArray out;
+    out.reserve(text.size() + 2 * qsizetype(doc.PatternHeight) * (2 * (qsizetype(doc.PatternWidth) + 2) + 3) + 16);
+    qsizetype from = 0;
+    for (const Marker& m : markers) {
+        const qsizetype arrayAt = m.at + m.key.size() - 2;
+        out.append(text.constData() + from, arrayAt - from);
+        appendRows(out, *m.plane);
+        from = arrayAt + 2;
+    }
+    out.append(text.constData() + from, text.size() - from);
+    return out;
+}
+
+namespace {
+QJsonObject smallFields(const PatternDocument& doc)
 {
     QJsonArray rounds;
     for (const RoundEntry& r : doc.RoundsTable)
@@ -140,9 +221,8 @@ QJsonObject patternjson::toJson(const PatternDocument& doc)
         {QStringLiteral("heelParams"), bytes(doc.HeelParams.data(), 8)},
         {QStringLiteral("colors"), colors},
         {QStringLiteral("shuttlePlanePresent"), doc.ShuttlePlanePresent},
-        {QStringLiteral("stitchPlane"), rows(doc.StitchPlane)},
-        {QStringLiteral("shuttlePlane"), rows(doc.ShuttlePlane)},
     };
+}
 }
 
 bool patternjson::fromJson(const QJsonObject& json, PatternData& out, QString* error)

@@ -18,6 +18,15 @@ constexpr int ExitError = 2;
 // socktool speaks English.
 constexpr bool kEnglish = true;
 
+// Qt's start-up notices (a missing XDG_RUNTIME_DIR on a server, say) are not
+// the tool's output: keep standard error for the commands' own messages.
+inline void quietStartupNotices(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || msg.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(msg));
+}
+
 inline void printErr(const QString& text) { std::fputs(qPrintable(text + QLatin1Char('\n')), stderr); }
 
 inline int error(const QString& text)

@@ -1,11 +1,22 @@
 // socktool: the command-line companion of both editors.
 // Exit status: 0 success, 1 a check refused, 2 usage error or unreadable file.
+//
+// This program runs on Qt Core alone, so that the chain, action and valve
+// commands start as fast as any small tool. The pattern commands draw
+// pictures and need Qt's GUI libraries: they live in socktool-pattern beside
+// this program, which `socktool pattern ...` hands over to.
 #include "SockTool.h"
+#include "ToolCommon.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 static int usage()
 {
@@ -18,20 +29,32 @@ static int usage()
     return 2;
 }
 
-// Qt's start-up notices (a missing XDG_RUNTIME_DIR on a server, say) are not
-// the tool's output: keep standard error for the commands' own messages.
-static void quietStartupNotices(QtMsgType type, const QMessageLogContext&, const QString& msg)
+// The folder this program was started from, with a trailing slash.
+static std::string ownFolder(const char* argv0)
 {
-    if (type == QtDebugMsg || type == QtInfoMsg || msg.startsWith(QLatin1String("QStandardPaths:")))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(msg));
+    std::string path;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0)
+        path.assign(buf, size_t(n));
+    else if (argv0 && std::strchr(argv0, '/'))
+        path = argv0;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-// Only the pattern commands draw pictures and text; every other group runs
-// on a plain core application, which starts several times faster.
-static bool needsGui(int argc, char** argv)
+// Replaces this process with socktool-pattern and the arguments after "pattern".
+static int runPatternProgram(int argc, char** argv)
 {
-    return argc > 1 && std::strcmp(argv[1], "pattern") == 0;
+    const std::string helper = ownFolder(argv[0]) + "socktool-pattern";
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(helper.c_str()));
+    for (int i = 2; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    ::execv(helper.c_str(), args.data());
+    std::fprintf(stderr, "socktool: cannot start the pattern commands (%s): %s\n", helper.c_str(), std::strerror(errno));
+    return socktool::ExitError;
 }
 
 static int run(const QStringList& arguments)
@@ -45,8 +68,6 @@ static int run(const QStringList& arguments)
         return socktool::printVersion();
     if (group == QLatin1String("help") || group == QLatin1String("--help") || group == QLatin1String("-h"))
         return socktool::runHelp(args);
-    if (group == QLatin1String("pattern"))
-        return socktool::runPattern(args);
     if (group == QLatin1String("chain"))
         return socktool::runChain(args);
     if (group == QLatin1String("action"))
@@ -58,14 +79,9 @@ static int run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(quietStartupNotices);
-    if (!needsGui(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        return run(app.arguments());
-    }
-    // A GUI application on the offscreen platform: picture and font code needs one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "pattern") == 0)
+        return runPatternProgram(argc, argv);
+    qInstallMessageHandler(socktool::quietStartupNotices);
+    QCoreApplication app(argc, argv);
     return run(app.arguments());
 }
