@@ -2,12 +2,19 @@
 
 #include "common/AppPaths.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -74,6 +81,72 @@ QString ToolIconFile(const QString& objectName)
     return base.isEmpty() ? QString() : base + QStringLiteral(".svg");
 }
 
+namespace {
+
+// Draws the SVG when a size is first asked for, and only that size: the
+// editor shows each icon at one or two sizes, and drawing every size of
+// every icon up front cost a third of the start-up. No icon-engine plug-in
+// is needed at run time.
+class SvgIconEngine : public QIconEngine {
+public:
+    explicit SvgIconEngine(QString path) : m_path(std::move(path)), m_exists(QFileInfo::exists(m_path)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (mode != QIcon::Disabled)
+            mode = QIcon::Normal;   // one drawing for normal, active and selected
+        const QString key = QStringLiteral("%1x%2/%3").arg(size.width()).arg(size.height()).arg(int(mode));
+        if (const auto hit = m_cache.constFind(key); hit != m_cache.constEnd())
+            return *hit;
+        QPixmap pm;
+        if (mode == QIcon::Disabled) {
+            const QPixmap normal = pixmap(size, QIcon::Normal, state);
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            pm = QApplication::style() ? QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option) : normal;
+        } else {
+            pm = QPixmap(size);
+            pm.fill(Qt::transparent);
+            if (!m_svg)
+                m_svg = std::make_shared<QSvgRenderer>(m_path);
+            if (m_svg->isValid()) {
+                QPainter p(&pm);
+                p.setRenderHint(QPainter::Antialiasing);
+                m_svg->render(&p, QRectF(QPointF(0, 0), size));
+            }
+        }
+        m_cache.insert(key, pm);
+        return pm;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, pm);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(20, 20), QSize(24, 24), QSize(32, 32), QSize(48, 48)};
+    }
+    bool isNull() override { return !m_exists; }
+    QString key() const override { return QStringLiteral("SockSvgIconEngine"); }
+    QIconEngine* clone() const override { return new SvgIconEngine(*this); }
+
+private:
+    QString m_path;
+    bool m_exists;
+    std::shared_ptr<QSvgRenderer> m_svg;   // parsed when first drawn; shared by clones
+    QHash<QString, QPixmap> m_cache;
+};
+
+}
+
 QIcon ToolIcon(const QString& objectName)
 {
     const QString file = ToolIconFile(objectName);
@@ -83,20 +156,7 @@ QIcon ToolIcon(const QString& objectName)
     const auto hit = cache.constFind(file);
     if (hit != cache.constEnd())
         return *hit;
-    QIcon icon;
-    QSvgRenderer svg(QDir(iconFolder()).filePath(file));
-    if (svg.isValid()) {
-        // Rendered once per size: no icon-engine plug-in is needed at run time.
-        for (int side : {16, 20, 24, 32, 48}) {
-            QPixmap pm(side, side);
-            pm.fill(Qt::transparent);
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            svg.render(&p, QRectF(0, 0, side, side));
-            p.end();
-            icon.addPixmap(pm);
-        }
-    }
+    const QIcon icon(new SvgIconEngine(QDir(iconFolder()).filePath(file)));
     cache.insert(file, icon);
     return icon;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The icons of the tool box and the tool bar: SVG files drawn for the editor,
 // shipped in "icons/tools" beside the program and rendered here at the sizes
-// the buttons ask for.
+// the buttons ask for, when they first ask.
 #include <QIcon>
 #include <QString>
 
