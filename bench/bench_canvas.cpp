@@ -198,7 +198,7 @@ void BM_SaveUndoState5000x5000(benchmark::State& state)
         undo.SaveUndoState();
     for (auto _ : state)
         undo.SaveUndoState();
-    undo.ClearHistory();
+    undo.ReleaseUndoFolder();   // its folder and lock first, then the bench's
     QDir(benchFolder()).removeRecursively();
     state.SetBytesProcessed(int64_t(state.iterations()) * ((14 + 40 + 1024 + int64_t(5016) * 5000) + (1 + 2 * int64_t(5000) * 5000)));
 }
@@ -249,7 +249,7 @@ void BM_UndoRedo5000x5000(benchmark::State& state)
         back = !back;
     }
     state.counters["peak_MB"] = peakMb;
-    undo.ClearHistory();
+    undo.ReleaseUndoFolder();   // its folder and lock first, then the bench's
     QDir(benchFolder()).removeRecursively();
 }
 BENCHMARK(BM_UndoRedo5000x5000)->Unit(benchmark::kMillisecond);
@@ -272,7 +272,7 @@ void BM_ReadSnapshotBytes5000x5000(benchmark::State& state)
         }
         benchmark::DoNotOptimize(buf.data());
     }
-    undo.ClearHistory();
+    undo.ReleaseUndoFolder();   // its folder and lock first, then the bench's
     QDir(benchFolder()).removeRecursively();
 }
 BENCHMARK(BM_ReadSnapshotBytes5000x5000)->Unit(benchmark::kMillisecond);

@@ -41,12 +41,16 @@ char* SnapshotWriter::Begin(qint64 bitmapBytes, qint64 planesBytes, std::optiona
     return m_buffer.data();
 }
 
-void SnapshotWriter::Start(int slot, const QString& bitmapPath, const QString& planesPath)
+void SnapshotWriter::Start(int slot, const QString& bitmapPath, const QString& planesPath, const QStringList& removeFirst)
 {
     m_slot = slot;
     const char* data = m_buffer.data();
     const qint64 bmp = m_bitmapBytes, planes = m_planesBytes;
     m_pending = std::async(std::launch::async, [=]() {
+        // Removing a large file frees its cached pages, which takes the
+        // kernel milliseconds: here, not on the interface thread.
+        for (const QString& path : removeFirst)
+            QFile::remove(path);
         Result r;
         r.slot = slot;
         const AtomicFile::Piece bitmapPiece{data, bmp};

@@ -10,6 +10,7 @@
 // the background write costs. The buffer is kept between snapshots: fresh
 // memory costs more to touch than to copy into.
 #include <QString>
+#include <QStringList>
 
 #include <future>
 #include <optional>
@@ -39,9 +40,10 @@ public:
     // one (no write may be under way), so that the first edit does not pay
     // for fresh memory.
     void Prepare(qint64 bytes);
-    // Writes the filled buffer to the two files (each replaced atomically; no
-    // sync to disk: snapshots are scratch files).
-    void Start(int slot, const QString& bitmapPath, const QString& planesPath);
+    // Removes the files `removeFirst`, then writes the filled buffer to the
+    // two files (each replaced atomically; no sync to disk: snapshots are
+    // scratch files).
+    void Start(int slot, const QString& bitmapPath, const QString& planesPath, const QStringList& removeFirst = {});
     // Blocks until the write under way has ended; its result, once.
     std::optional<Result> Wait();
     // The slot being written, 0 when none.

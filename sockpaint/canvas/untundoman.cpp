@@ -336,6 +336,7 @@ void TUndoManager::ClearHistory()
     }
     m_stamps.fill(SlotStamp{});
     m_headers = {};
+    m_dropped.clear();
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
     // A new document: the snapshot buffer is made ready now, while the
@@ -421,7 +422,8 @@ bool TUndoManager::writeSnapshot(int n)
         helper.get();
     std::memcpy(planesOut + 1 + 2 * qint64(W) * H, settings.constData(), size_t(settings.size()));
     m_stamps[size_t(n)] = SlotStamp{bitmapBytes, planesBytes};
-    m_writer.Start(n, bitmapPath(n), planesPath(n));
+    m_writer.Start(n, bitmapPath(n), planesPath(n), m_dropped);
+    m_dropped.clear();
     return true;
 }
 
@@ -436,8 +438,18 @@ bool TUndoManager::SaveUndoState()
         return false;
     }
     if (m_cursor >= MaxSnapshots) {
-        QFile::remove(bitmapPath(1));
-        QFile::remove(planesPath(1));
+        // The oldest pair is only renamed out of the way here; the background
+        // write removes it (see SnapshotWriter::Start).
+        auto dropOut = [this](const QString& from, const QString& name) {
+            const QString to = AppPaths::join(m_folder, name);
+            QFile::remove(to);   // normally gone: the previous write removed it
+            if (QFile::rename(from, to))
+                m_dropped << to;
+            else
+                QFile::remove(from);
+        };
+        dropOut(bitmapPath(1), QStringLiteral("dropped.bmp"));
+        dropOut(planesPath(1), QStringLiteral("dropped.hly"));
         for (int n = 2; n <= MaxSnapshots; ++n) {
             QFile::rename(bitmapPath(n), bitmapPath(n - 1));
             QFile::rename(planesPath(n), planesPath(n - 1));
