@@ -93,6 +93,8 @@ TEST(Undo, TwentyFiveChangesKeepTheLastTwenty)
     for (int n = 1; n <= 20; ++n)
         EXPECT_TRUE(QFile::exists(f.undo.BitmapFile(n)) && QFile::exists(f.undo.PlanesFile(n))) << n;
     EXPECT_FALSE(QFile::exists(f.undo.BitmapFile(21)));
+    // The five dropped snapshots are gone, not left beside the twenty.
+    EXPECT_EQ(QDir(f.undo.UndoFolder()).entryList(QDir::Files | QDir::Hidden).size(), 40);
     // Redo walks all the way forward again.
     int redos = 0;
     while (f.undo.Redo())
