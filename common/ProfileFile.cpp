@@ -144,8 +144,11 @@ bool ProfileFile::saveAs(const QString& path)
         m_error = QDir::toNativeSeparators(path) + QStringLiteral(": not written, because it could not be read");
         return false;
     }
-    if (!AtomicFile::write(path, toData(), &m_error))
+    QString reason;
+    if (!AtomicFile::write(path, toData(), &reason)) {
+        m_error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
         return false;
+    }
     m_loadFailed = false;
     m_path = path;
     m_modified = false;

@@ -43,8 +43,10 @@ TEST(ProfileFile, LoadsUtf8WithBomAndSavesAtomically)
     ASSERT_TRUE(p.save());
     ProfileFile q(path);
     EXPECT_TRUE(q.readBool("Langule", "Englangule"));
+    // A failed write names the file (the editor shows this text as it is).
     EXPECT_FALSE(p.saveAs(dir.filePath("no/such/folder/x.ini")));
-    EXPECT_FALSE(p.errorString().isEmpty());
+    EXPECT_TRUE(p.errorString().startsWith(QDir::toNativeSeparators(dir.filePath("no/such/folder/x.ini")) + ": "))
+        << p.errorString().toStdString();
 }
 
 namespace {

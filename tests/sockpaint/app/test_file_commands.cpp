@@ -359,6 +359,24 @@ TEST(Close, SaveQuestionDecidesWhetherTheWindowCloses)
     }
 }
 
+TEST(Config, AFullDiskAtExitKeepsTheFileAndTheMessageNamesIt)
+{
+    const QByteArray original("; my settings\n[Color]\nRed0=1\n");
+    ShellRig rig(QString::fromLatin1(original));
+    rig.shell->Settings().Csshow = true;
+    rig.prompts.clear();
+    bool written = true;
+    {
+        FileSizeLimit limit(8);
+        written = rig.shell->WriteBackConfig();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readAll(rig.path(QStringLiteral("config.ini"))), original);
+    ASSERT_EQ(rig.prompts.messages().size(), 1);
+    EXPECT_TRUE(rig.prompts.messages().front().contains(QLatin1String("config.ini")))
+        << rig.prompts.messages().front().toStdString();
+}
+
 TEST(Config, WrittenBackKeepingOtherLines)
 {
     ShellRig rig(QStringLiteral("; my settings\n[Color]\nRed0=1\n[SettingParameter]\nGridColor=9\nJxchoose=6\n"));
