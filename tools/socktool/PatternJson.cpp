@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <future>
 
 namespace {
 QJsonObject smallFields(const PatternDocument& doc);
@@ -241,13 +242,24 @@ bool patternjson::fromJson(const QJsonObject& json, PatternData& out, QString* e
         d.PatternHeight = h;
         d.MachineType = machine;
         d.SetMachineIndices(machine);
-        ok = r.plane(json.value(QStringLiteral("stitchPlane")), QStringLiteral("stitchPlane"), w, h, d.StitchPlane);
-    }
-    if (ok) {
-        if (json.contains(QStringLiteral("shuttlePlane")))
-            ok = r.plane(json.value(QStringLiteral("shuttlePlane")), QStringLiteral("shuttlePlane"), w, h, d.ShuttlePlane);
-        else
+        // The two planes of a large pattern are decoded side by side (each
+        // thread with its own copy of the shared array and its own reader).
+        const bool shuttle = json.contains(QStringLiteral("shuttlePlane"));
+        const QJsonValue shuttleRows = json.value(QStringLiteral("shuttlePlane"));
+        Reader shuttleReader;
+        std::future<bool> shuttleDone;
+        if (shuttle) {
+            const auto decodeShuttle = [&shuttleReader, shuttleRows, w, h, &d] {
+                return shuttleReader.plane(shuttleRows, QStringLiteral("shuttlePlane"), w, h, d.ShuttlePlane);
+            };
+            shuttleDone = std::async(qint64(w) * h >= (qint64(1) << 20) ? std::launch::async : std::launch::deferred,
+                                     decodeShuttle);
+        } else {
             d.ShuttlePlane.assign(size_t(h), PlaneRow(size_t(w) + 2, 0));
+        }
+        ok = r.plane(json.value(QStringLiteral("stitchPlane")), QStringLiteral("stitchPlane"), w, h, d.StitchPlane);
+        if (shuttle && !shuttleDone.get() && ok)
+            ok = r.fail(shuttleReader.error);
     }
     if (ok && json.contains(QStringLiteral("roundsCount"))) {
         int n = 0;
