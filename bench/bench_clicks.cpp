@@ -198,5 +198,32 @@ int main(int argc, char** argv)
             std::printf("  (the original as the editor saves it %s the file it opened)\n",
                         bytesOf(reference) == bytesOf(original) ? "equals" : "differs from");
     }
+    {
+        // The same twenty clicks once the history is full, as in a longer
+        // session: each snapshot then reuses the oldest one's files.
+        Editor e;
+        if (!e.w->OpenFromCommandLine(original))
+            return 1;
+        pause(300);
+        e.w->findChild<QToolButton*>(QStringLiteral("TBDot"))->click();
+        pause(200);
+        for (int i = 0; i < 20; ++i) {
+            e.click(QPoint(300 + 25 * (i % 10), 40 + 25 * (i / 10)));
+            pause(250);
+        }
+        pause(3000);   // the history's own writes settle
+        std::vector<double> times;
+        for (int i = 0; i < 20; ++i) {
+            times.push_back(e.click(QPoint(40 + 25 * (i % 10), 40 + 25 * (i / 10))));
+            pause(250);
+        }
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("20 pencil clicks with the history full, ms from press to repaint:\n ");
+        for (double t : times)
+            std::printf(" %.1f", t);
+        std::printf("\n  median %.1f, slowest %.1f (target: each <= 50: %s)\n", sorted[sorted.size() / 2], sorted.back(),
+                    sorted.back() <= 50 ? "met" : "MISSED");
+    }
     return ok ? 0 : 1;
 }

@@ -83,6 +83,34 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
     return write(path, std::span<const Piece>(&one, 1), error, Sync::Durable);
 }
 
+bool rewriteScratch(const QString& path, std::span<const Piece> pieces, QString* error)
+{
+#if defined(Q_OS_UNIX)
+    qint64 total = 0;
+    for (const Piece& p : pieces)
+        total += p.size;
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == total) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) {
+            int err = 0;
+            bool ok = writeAll(fd, pieces, &err);
+            if (::close(fd) != 0 && ok) {
+                err = errno;
+                ok = false;
+            }
+            if (!ok) {
+                ::unlink(name.constData());
+                return fail(error, systemReason(err));
+            }
+            return true;
+        }
+    }
+#endif
+    return write(path, pieces, error, Sync::Fast);
+}
+
 bool write(const QString& path, std::span<const Piece> pieces, QString* error, Sync sync)
 {
     const QFileInfo target(path);

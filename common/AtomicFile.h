@@ -33,6 +33,14 @@ bool write(const QString& path, const QByteArray& bytes, QString* error = nullpt
 // Replaces `path` with the pieces written in order (gathered, no extra copy).
 bool write(const QString& path, std::span<const Piece> pieces, QString* error = nullptr,
            Sync sync = Sync::Durable);
+// For scratch files only (undo snapshots, which are checked by size when
+// read and need not survive a crash): when `path` is a plain file of exactly
+// the new size, it is rewritten in place. That takes no new disk blocks and no
+// new cached pages, which on a busy disk is the difference between a few
+// milliseconds and most of a second for a large snapshot. A failure removes
+// the file, so a half-written scratch file is never taken for a whole one.
+// Any other file is replaced as write(..., Sync::Fast) does.
+bool rewriteScratch(const QString& path, std::span<const Piece> pieces, QString* error = nullptr);
 // Encodes `image` in `format` ("BMP", "PNG") in memory, then replaces `path`
 // with it. False when encoding fails (`error` left empty) or the write fails
 // (`error` set to the reason).

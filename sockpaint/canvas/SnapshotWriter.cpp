@@ -41,26 +41,23 @@ char* SnapshotWriter::Begin(qint64 bitmapBytes, qint64 planesBytes, std::optiona
     return m_buffer.data();
 }
 
-void SnapshotWriter::Start(int slot, const QString& bitmapPath, const QString& planesPath, const QStringList& removeFirst)
+void SnapshotWriter::Start(int slot, const QString& bitmapPath, const QString& planesPath)
 {
     m_slot = slot;
     const char* data = m_buffer.data();
     const qint64 bmp = m_bitmapBytes, planes = m_planesBytes;
     m_pending = std::async(std::launch::async, [=]() {
-        // Removing a large file frees its cached pages, which takes the
-        // kernel milliseconds: here, not on the interface thread.
-        for (const QString& path : removeFirst)
-            QFile::remove(path);
         Result r;
         r.slot = slot;
         const AtomicFile::Piece bitmapPiece{data, bmp};
         const AtomicFile::Piece planesPiece{data + bmp, planes};
-        if (!AtomicFile::write(bitmapPath, std::span<const AtomicFile::Piece>(&bitmapPiece, 1), &r.reason,
-                               AtomicFile::Sync::Fast)) {
+        // The slot's files are usually an older snapshot of the same size
+        // (the history recycles them): rewritten in place.
+        if (!AtomicFile::rewriteScratch(bitmapPath, std::span<const AtomicFile::Piece>(&bitmapPiece, 1), &r.reason)) {
             r.ok = false;
             r.failedPath = bitmapPath;
-        } else if (!AtomicFile::write(planesPath, std::span<const AtomicFile::Piece>(&planesPiece, 1), &r.reason,
-                                      AtomicFile::Sync::Fast)) {
+        } else if (!AtomicFile::rewriteScratch(planesPath, std::span<const AtomicFile::Piece>(&planesPiece, 1),
+                                               &r.reason)) {
             // Never half a snapshot.
             QFile::remove(bitmapPath);
             r.ok = false;

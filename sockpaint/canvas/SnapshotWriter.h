@@ -10,7 +10,6 @@
 // the background write costs. The buffer is kept between snapshots: fresh
 // memory costs more to touch than to copy into.
 #include <QString>
-#include <QStringList>
 
 #include <future>
 #include <optional>
@@ -40,10 +39,10 @@ public:
     // one (no write may be under way), so that the first edit does not pay
     // for fresh memory.
     void Prepare(qint64 bytes);
-    // Removes the files `removeFirst`, then writes the filled buffer to the
-    // two files (each replaced atomically; no sync to disk: snapshots are
-    // scratch files).
-    void Start(int slot, const QString& bitmapPath, const QString& planesPath, const QStringList& removeFirst = {});
+    // Writes the filled buffer to the two files: rewritten in place when a
+    // file of the same size is there, else replaced atomically; no sync to
+    // disk (snapshots are scratch files, see AtomicFile::rewriteScratch).
+    void Start(int slot, const QString& bitmapPath, const QString& planesPath);
     // Blocks until the write under way has ended; its result, once.
     std::optional<Result> Wait();
     // The slot being written, 0 when none.

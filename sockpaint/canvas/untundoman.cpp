@@ -336,7 +336,6 @@ void TUndoManager::ClearHistory()
     }
     m_stamps.fill(SlotStamp{});
     m_headers = {};
-    m_dropped.clear();
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
     // A new document: the snapshot buffer is made ready now, while the
@@ -422,8 +421,7 @@ bool TUndoManager::writeSnapshot(int n)
         helper.get();
     std::memcpy(planesOut + 1 + 2 * qint64(W) * H, settings.constData(), size_t(settings.size()));
     m_stamps[size_t(n)] = SlotStamp{bitmapBytes, planesBytes};
-    m_writer.Start(n, bitmapPath(n), planesPath(n), m_dropped);
-    m_dropped.clear();
+    m_writer.Start(n, bitmapPath(n), planesPath(n));
     return true;
 }
 
@@ -438,23 +436,32 @@ bool TUndoManager::SaveUndoState()
         return false;
     }
     if (m_cursor >= MaxSnapshots) {
-        // The oldest pair is only renamed out of the way here; the background
-        // write removes it (see SnapshotWriter::Start).
-        auto dropOut = [this](const QString& from, const QString& name) {
-            const QString to = AppPaths::join(m_folder, name);
-            QFile::remove(to);   // normally gone: the previous write removed it
-            if (QFile::rename(from, to))
-                m_dropped << to;
-            else
-                QFile::remove(from);
-        };
-        dropOut(bitmapPath(1), QStringLiteral("dropped.bmp"));
-        dropOut(planesPath(1), QStringLiteral("dropped.hly"));
+        // The oldest pair is set aside, the others move down one slot, and
+        // the oldest pair's files become the newest slot's: the background
+        // write rewrites them in place (see AtomicFile::rewriteScratch),
+        // which costs a busy disk far less than new files, and nothing is
+        // deleted on the interface thread (freeing 75 MB of cached pages
+        // takes the kernel milliseconds).
+        const QString asideBitmap = AppPaths::join(m_folder, QStringLiteral("oldest.bmp"));
+        const QString asidePlanes = AppPaths::join(m_folder, QStringLiteral("oldest.hly"));
+        QFile::remove(asideBitmap);   // normally absent
+        QFile::remove(asidePlanes);
+        const bool aside = QFile::rename(bitmapPath(1), asideBitmap) && QFile::rename(planesPath(1), asidePlanes);
+        if (!aside) {
+            QFile::remove(bitmapPath(1));
+            QFile::remove(planesPath(1));
+        }
         for (int n = 2; n <= MaxSnapshots; ++n) {
             QFile::rename(bitmapPath(n), bitmapPath(n - 1));
             QFile::rename(planesPath(n), planesPath(n - 1));
             m_headers[size_t(n - 1)] = m_headers[size_t(n)];
             m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
+        }
+        if (!aside || !QFile::rename(asideBitmap, bitmapPath(MaxSnapshots))
+            || !QFile::rename(asidePlanes, planesPath(MaxSnapshots))) {
+            // Not recycled (a rename failed): the oldest goes, the write makes new files.
+            QFile::remove(asideBitmap);
+            QFile::remove(asidePlanes);
         }
         m_stamps[MaxSnapshots] = SlotStamp{};
         if (!writeSnapshot(MaxSnapshots)) {

@@ -127,7 +127,6 @@ private:
     int m_top = 0;
     int m_cursor = 0;
     QString m_lastError;
-    QStringList m_dropped;   // the oldest snapshot's files, for the next write to remove
     mutable SnapshotWriter m_writer;
     mutable std::optional<SnapshotWriter::Result> m_finished;   // not yet taken in by settle()
 };

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -84,4 +86,48 @@ TEST(AtomicFile, ProfileFileOnAFullDiskKeepsTheOldFile)
     EXPECT_FALSE(ok);
     EXPECT_FALSE(p.errorString().isEmpty());
     EXPECT_EQ(readAll(path), QByteArray("[Langule]\r\nEnglangule=1\r\n"));
+}
+
+// Undo snapshots: a file of the same size is rewritten in place (same file,
+// no new blocks), anything else is replaced; a failure never leaves a
+// half-written file behind.
+TEST(AtomicFile, ScratchFilesOfTheSameSizeAreRewrittenInPlace)
+{
+    QTemporaryDir dir;
+    auto inode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    auto write = [](const QString& path, const QByteArray& a, const QByteArray& b, QString* why) {
+        const AtomicFile::Piece pieces[] = {{a.constData(), a.size()}, {b.constData(), b.size()}};
+        return AtomicFile::rewriteScratch(path, pieces, why);
+    };
+    const QString path = dir.filePath(QStringLiteral("hly1.hly"));
+    QString why;
+    ASSERT_TRUE(write(path, QByteArray(100, 'a'), QByteArray(50, 'b'), &why)) << why.toStdString();   // new file
+    const ino_t first = inode(path);
+    ASSERT_TRUE(write(path, QByteArray(120, 'c'), QByteArray(30, 'd'), &why));   // same size: in place
+    EXPECT_EQ(inode(path), first);
+    EXPECT_EQ(readAll(path), QByteArray(120, 'c') + QByteArray(30, 'd'));
+    ASSERT_TRUE(write(path, QByteArray(10, 'e'), QByteArray(), &why));   // another size: replaced
+    EXPECT_EQ(readAll(path), QByteArray(10, 'e'));
+
+    // A link is never written through: the link itself is replaced.
+    const QString target = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(AtomicFile::write(target, QByteArray(10, 't')));
+    const QString link = dir.filePath(QStringLiteral("bmp1.bmp"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(write(link, QByteArray(10, 'x'), QByteArray(), &why));
+    EXPECT_EQ(readAll(target), QByteArray(10, 't'));
+    EXPECT_EQ(readAll(link), QByteArray(10, 'x'));
+
+    // A failure while rewriting in place removes the file.
+    bool ok = true;
+    {
+        FileSizeLimit limit(4);
+        ok = write(path, QByteArray(10, 'f'), QByteArray(), &why);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
 }
