@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <unistd.h>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -52,6 +53,9 @@ double timeProcess(const Run& r)
     else
         p.setStandardOutputFile(r.stdoutFile);
     p.setStandardErrorFile(QProcess::nullDevice());
+    // Each process starts with nothing left to write: the 100 MB that one
+    // run wrote are not charged to the next one (untimed).
+    ::sync();
     QElapsedTimer t;
     t.start();
     p.start(r.program, r.args);

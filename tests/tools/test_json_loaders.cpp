@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
 
 namespace {
 // Values a double holds that no integer field does; converting them unchecked
@@ -113,6 +114,45 @@ TEST(PatternJson, RowsAreHexadecimalInEitherCaseAndNothingElse)
             EXPECT_EQ(d.StitchPlane.at(0), PlaneRow(c.bytes.begin(), c.bytes.end())) << c.row.toStdString();
         else
             EXPECT_EQ(error, QStringLiteral("stitchPlane row 0 must be 6 hexadecimal digits"));
+    }
+}
+
+TEST(PatternJson, LongRowsAreDecodedAndCheckedAtEveryPosition)
+{
+    TPaletteManager palette;
+    TColorManager colors;
+    PatternDocument doc(palette, colors);
+    // Width 20: 22 bytes a row, 44 digits; every byte value appears over the rows.
+    constexpr int w = 20;
+    QJsonArray rows;
+    Plane expected;
+    for (int y = 0; y < 12; ++y) {
+        PlaneRow bytes(w + 2);
+        QString text;
+        for (int x = 0; x < w + 2; ++x) {
+            bytes[size_t(x)] = uint8_t(y * 22 + x);
+            const QString pair = QStringLiteral("%1").arg(bytes[size_t(x)], 2, 16, QLatin1Char('0'));
+            text += (x + y) % 2 ? pair.toUpper() : pair;
+        }
+        rows.append(text);
+        expected.push_back(bytes);
+    }
+    QJsonObject o = blankPattern(w, 12);
+    o.insert("stitchPlane", rows);
+    PatternData d = doc;
+    QString error;
+    ASSERT_TRUE(patternjson::fromJson(o, d, &error)) << error.toStdString();
+    EXPECT_EQ(d.StitchPlane, expected);
+
+    const QChar bad[] = {QLatin1Char('g'), QLatin1Char('G'), QLatin1Char(' '), QLatin1Char('/'), QLatin1Char(':'),
+                         QLatin1Char('@'), QLatin1Char('`'), QChar(0x00e9), QChar(0x0130), QChar(0xff10), QChar(0)};
+    for (int at = 0; at < 2 * (w + 2); ++at) {
+        QString row = rows.at(0).toString();
+        row[at] = bad[size_t(at) % std::size(bad)];
+        QJsonObject broken = blankPattern(w, 1);
+        broken.insert("stitchPlane", QJsonArray{row});
+        PatternData e = doc;
+        EXPECT_FALSE(patternjson::fromJson(broken, e, &error)) << "position " << at;
     }
 }
 

@@ -6,6 +6,10 @@
 #include <QJsonDocument>
 
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <future>
 
 namespace {
@@ -49,28 +53,44 @@ void appendRows(QByteArray& out, const Plane& plane)
 }
 
 // Decodes `text` (exactly 2 * n hexadecimal digits, either case) into n
-// bytes. Written without branches or tables so that the compiler turns both
-// loops into vector code: a large pattern has 100 MB of digits.
+// bytes; false when any character is not one. A large pattern has 100 MB of
+// digits, so 16 of them are taken at a time where the processor allows.
 bool decodeHex(QStringView text, uint8_t* out, size_t n)
 {
     if (size_t(text.size()) != 2 * n)
         return false;
     const char16_t* s = text.utf16();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), lowNibble = _mm_set1_epi8(0x0f), one = _mm_set1_epi8(1);
+    const __m128i c0 = _mm_set1_epi8('0'), ca = _mm_set1_epi8('a'), caseBit = _mm_set1_epi8(0x20);
+    const __m128i nine = _mm_set1_epi8(9), five = _mm_set1_epi8(5), lowByte = _mm_set1_epi16(0x00ff);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i + 8));
+        // Characters above 255 become 255 here, which is no digit.
+        const __m128i x = _mm_packus_epi16(a, b);
+        const __m128i d = _mm_sub_epi8(x, c0), l = _mm_sub_epi8(_mm_or_si128(x, caseBit), ca);
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);
+        const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(l, five), l);
+        if (_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) != 0xffff)
+            return false;
+        // '0'..'9' are 0x30..0x39, the letters end in 1..6 with bit 6 set.
+        const __m128i letter = _mm_and_si128(_mm_srli_epi16(x, 6), one);
+        const __m128i v = _mm_add_epi8(_mm_and_si128(x, lowNibble), _mm_add_epi8(_mm_slli_epi16(letter, 3), letter));
+        // Each 16-bit lane holds a byte's two digits: high in its low byte.
+        const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, lowByte), 4), _mm_srli_epi16(v, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pairs, zero));
+    }
+#endif
     unsigned bad = 0;
-    for (size_t i = 0; i < 2 * n; ++i) {
-        const unsigned c = s[i], lower = c | 0x20u;
-        const bool digit = c - u'0' <= 9u, letter = lower - u'a' <= 5u;
-        bad |= unsigned(!(digit | letter));
-    }
-    if (bad)
-        return false;
-    // '0'..'9' are 0x30..0x39, 'a'..'f' and 'A'..'F' end in 1..6 with bit 6 set.
-    for (size_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const unsigned a = s[2 * i], b = s[2 * i + 1];
-        const unsigned hi = (a & 0xfu) + 9u * (a >> 6), lo = (b & 0xfu) + 9u * (b >> 6);
-        out[i] = uint8_t(hi << 4 | lo);
+        for (const unsigned c : {a, b})
+            bad |= unsigned(!(c - u'0' <= 9u || (c | 0x20u) - u'a' <= 5u));
+        out[i] = uint8_t(((a & 0xfu) + 9u * ((a >> 6) & 1u)) << 4 | ((b & 0xfu) + 9u * ((b >> 6) & 1u)));
     }
-    return true;
+    return bad == 0;
 }
 
 struct Reader {
