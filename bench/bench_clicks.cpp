@@ -81,6 +81,18 @@ void pause(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Each click's time, the median and the slowest against the 50 ms target.
+void printClicks(const QString& title, const std::vector<double>& times)
+{
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%s, ms from press to repaint:\n ", qPrintable(title));
+    for (double t : times)
+        std::printf(" %.1f", t);
+    std::printf("\n  median %.1f, slowest %.1f (target: each <= 50: %s)\n", sorted[sorted.size() / 2], sorted.back(),
+                sorted.back() <= 50 ? "met" : "MISSED");
+}
+
 struct Editor {
     QTemporaryDir dir;
     ScriptedPrompts prompts;
@@ -184,14 +196,7 @@ int main(int argc, char** argv)
         const QByteArray want = bytesOf(clicks == 20 ? after1 : reference);
         const bool same = !want.isEmpty() && bytesOf(undone) == want;
         ok = ok && same;
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("%d pencil clicks on 5000 x 5000 (platform %s), ms from press to repaint:\n ", clicks,
-                    qPrintable(platform));
-        for (double t : times)
-            std::printf(" %.1f", t);
-        std::printf("\n  median %.1f, slowest %.1f (target: each <= 50: %s)\n", sorted[sorted.size() / 2], sorted.back(),
-                    sorted.back() <= 50 ? "met" : "MISSED");
+        printClicks(QStringLiteral("%1 pencil clicks on 5000 x 5000 (platform %2)").arg(clicks).arg(platform), times);
         std::printf("  %d undos; the saved file %s the %s's bytes\n", undos, same ? "equals" : "DIFFERS FROM",
                     clicks == 20 ? "state after the first click" : "original file");
         if (clicks == 19)
@@ -217,13 +222,7 @@ int main(int argc, char** argv)
             times.push_back(e.click(QPoint(40 + 25 * (i % 10), 40 + 25 * (i / 10))));
             pause(250);
         }
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("20 pencil clicks with the history full, ms from press to repaint:\n ");
-        for (double t : times)
-            std::printf(" %.1f", t);
-        std::printf("\n  median %.1f, slowest %.1f (target: each <= 50: %s)\n", sorted[sorted.size() / 2], sorted.back(),
-                    sorted.back() <= 50 ? "met" : "MISSED");
+        printClicks(QStringLiteral("20 pencil clicks with the history full"), times);
     }
     return ok ? 0 : 1;
 }

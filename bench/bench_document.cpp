@@ -19,6 +19,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "bench/BusyPattern.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -32,22 +34,7 @@ struct BigDocument {
     PatternDocument doc{palette, colors};
     ProfileFile config;
 
-    explicit BigDocument(int w, int h)
-    {
-        doc.SetPatternSize(w, h);
-        doc.ApplyFixedColors(config);
-        doc.CreateBlankDocument();
-        // A busy pattern: colour codes, layer bits, main-shuttle codes.
-        QRandomGenerator rng(1);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                doc.StitchPlane[size_t(y)][size_t(x)] = uint8_t(((rng.generate() & 1) ? 18 : 20) | ((x ^ y) & 0xE0));
-                doc.ShuttlePlane[size_t(y)][size_t(x)] = uint8_t(1 << (rng.generate() % 5));
-            }
-        doc.MainShuttleConfig[0] = {1, 0};
-        doc.RenderLayer();
-        doc.ShowControlColumns();
-    }
+    explicit BigDocument(int w, int h) { MakeBusyPattern(doc, config, w, h); }
 };
 
 BigDocument& big()

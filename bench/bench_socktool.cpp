@@ -16,11 +16,12 @@
 #include "sockpaint/document/untColorMan.h"
 #include "common/ProfileFile.h"
 
+#include "bench/BusyPattern.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -90,19 +91,7 @@ bool writeBusyPattern(const QString& path)
     TColorManager colors;
     PatternDocument doc{palette, colors};
     ProfileFile config;
-    const int w = 5000, h = 5000;
-    doc.SetPatternSize(w, h);
-    doc.ApplyFixedColors(config);
-    doc.CreateBlankDocument();
-    QRandomGenerator rng(1);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            doc.StitchPlane[size_t(y)][size_t(x)] = uint8_t(((rng.generate() & 1) ? 18 : 20) | ((x ^ y) & 0xE0));
-            doc.ShuttlePlane[size_t(y)][size_t(x)] = uint8_t(1 << (rng.generate() % 5));
-        }
-    doc.MainShuttleConfig[0] = {1, 0};
-    doc.RenderLayer();
-    doc.ShowControlColumns();
+    MakeBusyPattern(doc, config, 5000, 5000);
     ScriptedPrompts scripted;
     DocumentPrompts prompts(scripted);
     return WritePatternFile(doc, path, prompts);

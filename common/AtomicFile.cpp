@@ -73,6 +73,22 @@ bool writeAll(int fd, std::span<const Piece> pieces, int* err)
     }
     return true;
 }
+
+// Writes the pieces to the open file, syncs it when asked and closes it,
+// each step checked; errno of the first failure.
+bool writeSyncClose(int fd, std::span<const Piece> pieces, Sync sync, int* err)
+{
+    bool ok = writeAll(fd, pieces, err);
+    if (ok && sync == Sync::Durable && ::fsync(fd) != 0) {
+        *err = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        *err = errno;
+        ok = false;
+    }
+    return ok;
+}
 #endif
 
 }
@@ -95,12 +111,7 @@ bool rewriteScratch(const QString& path, std::span<const Piece> pieces, QString*
         const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd >= 0) {
             int err = 0;
-            bool ok = writeAll(fd, pieces, &err);
-            if (::close(fd) != 0 && ok) {
-                err = errno;
-                ok = false;
-            }
-            if (!ok) {
+            if (!writeSyncClose(fd, pieces, Sync::Fast, &err)) {
                 ::unlink(name.constData());
                 return fail(error, systemReason(err));
             }
@@ -135,15 +146,9 @@ bool write(const QString& path, std::span<const Piece> pieces, QString* error, S
 
     int err = 0;
     bool ok = ::fchmod(fd, mode) == 0 || (err = errno, false);
-    ok = ok && writeAll(fd, pieces, &err);
-    if (ok && sync == Sync::Durable && ::fsync(fd) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
+    if (!ok)
+        ::close(fd);
+    ok = ok && writeSyncClose(fd, pieces, sync, &err);
     if (ok && ::rename(tempName.constData(), targetName.constData()) != 0) {
         err = errno;
         ok = false;

@@ -237,14 +237,17 @@ int patternLoad(const QStringList& args)
     constexpr qint64 kMaxJsonBytes = qint64(128) << 20;
     // A regular file is parsed where it lies (mapped), which spares copying
     // and faulting in 100 MB; a pipe is read.
+    const auto tooLarge = [&] {
+        return error(QStringLiteral("%1 is larger than any pattern in JSON (%2 MB)").arg(in).arg(kMaxJsonBytes >> 20));
+    };
     const qint64 size = f.isSequential() ? -1 : f.size();
     if (size > kMaxJsonBytes)
-        return error(QStringLiteral("%1 is larger than any pattern in JSON (%2 MB)").arg(in).arg(kMaxJsonBytes >> 20));
+        return tooLarge();
     const uchar* mapped = size > 0 ? f.map(0, size) : nullptr;
     QByteArray text = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
                              : f.read(kMaxJsonBytes + 1);
     if (text.size() > kMaxJsonBytes)
-        return error(QStringLiteral("%1 is larger than any pattern in JSON (%2 MB)").arg(in).arg(kMaxJsonBytes >> 20));
+        return tooLarge();
     QJsonParseError perr;
     const QJsonDocument json = QJsonDocument::fromJson(text, &perr);
     text.clear();
