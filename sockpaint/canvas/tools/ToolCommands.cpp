@@ -27,6 +27,17 @@ void guarded(PaintContext& ctx, F&& f)
 
 } // namespace
 
+bool BeginToolCommand(PaintContext& ctx)
+{
+    ctx.ShowSelectionFrame = true;
+    ctx.CanvasMode = cmNone;
+    emit ctx.rowToolShown(false);
+    if (!ctx.RequireDocument())
+        return false;
+    ctx.Colors().ProtectOnly(100, 255);
+    return true;
+}
+
 bool RunToolCommand(PaintContext& ctx, ToolCommand c)
 {
     const ToolDescriptor& d = ToolDescriptorOf(c);
@@ -38,13 +49,8 @@ bool RunToolCommand(PaintContext& ctx, ToolCommand c)
         d.beforeSwitch(ctx);
     tools.SetCurrentTool(d.toolId);
 
-    // Common steps.
-    ctx.ShowSelectionFrame = true;
-    ctx.CanvasMode = cmNone;
-    emit ctx.rowToolShown(false);
-    if (!ctx.RequireDocument())
+    if (!BeginToolCommand(ctx))
         return false;
-    ctx.Colors().ProtectOnly(100, 255);
     if (ToolView* view = ctx.View()) {
         view->SetCanvasCursor(d.cursor);
         view->SetNeedRender(true);

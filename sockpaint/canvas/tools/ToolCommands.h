@@ -12,6 +12,11 @@ class PaintContext;
 // {100, 255}, cursor, canvas mode, selection frame, help text) and the
 // entry's extras. Returns false when no document is open.
 bool RunToolCommand(PaintContext& ctx, ToolCommand c);
+// The common steps every tool command takes once its tool is current:
+// selection frame shown, no canvas mode, the row-tool controls hidden, the
+// message without a document, protected colours reset to {100, 255}.
+// False when no document is open.
+bool BeginToolCommand(PaintContext& ctx);
 
 // A press on the canvas at a cell (the view has converted the pixel): marks
 // the document modified, runs the canvas mode (pick, fill, change colour)

@@ -1,6 +1,7 @@
 #include "WeaveCommands.h"
 
 #include "PaintContext.h"
+#include "ToolCommands.h"
 #include "ToolTable.h"
 #include "ToolView.h"
 #include "WeaveTool.h"
@@ -36,12 +37,8 @@ namespace {
 bool selectWeaveTool(PaintContext& ctx)
 {
     ctx.Tools().SetCurrentTool(ToolWeave);
-    ctx.ShowSelectionFrame = true;
-    ctx.CanvasMode = cmNone;
-    emit ctx.rowToolShown(false);
-    if (!ctx.RequireDocument())
+    if (!BeginToolCommand(ctx))
         return false;
-    ctx.Colors().ProtectOnly(100, 255);
     TWeaveTool& tool = WeaveToolOf(ctx);
     tool.Cancel();
     tool.ResetTool();

@@ -12,6 +12,17 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
+#include <optional>
+
+// The next scripted answer of a queue, or none (the dialog was cancelled).
+template <class T> std::optional<T> TakeScripted(std::deque<T>& q)
+{
+    if (q.empty())
+        return std::nullopt;
+    std::optional<T> v(std::in_place, std::move(q.front()));
+    q.pop_front();
+    return v;
+}
 
 class ScriptedDialogs : public PaintDialogs {
 public:
@@ -27,29 +38,20 @@ public:
     {
         ++asked;
         newPresets.push_back(preset);
-        return take(newPattern);
+        return TakeScripted(newPattern);
     }
     std::optional<ParaSetValues> askParaSet(const ParaSetValues& preset) override
     {
         ++asked;
         paraPresets.push_back(preset);
-        return take(paraSet);
+        return TakeScripted(paraSet);
     }
     std::optional<int> askMachineType(int) override
     {
         ++asked;
-        return take(machineType);
+        return TakeScripted(machineType);
     }
 
-private:
-    template <class T> static std::optional<T> take(std::deque<T>& q)
-    {
-        if (q.empty())
-            return std::nullopt;
-        std::optional<T> v(std::in_place, std::move(q.front()));
-        q.pop_front();
-        return v;
-    }
 };
 
 // A program folder in a temporary directory, with an optional config.ini.

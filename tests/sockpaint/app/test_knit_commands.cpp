@@ -31,28 +31,18 @@ public:
     std::optional<std::vector<int>> askColorsSetting(const ColorsSettingRequest& r) override
     {
         requests.push_back(r);
-        return take(targets);
+        return TakeScripted(targets);
     }
-    std::optional<std::pair<int, int>> askColorExchange(const std::vector<int>&) override { return take(exchanges); }
+    std::optional<std::pair<int, int>> askColorExchange(const std::vector<int>&) override { return TakeScripted(exchanges); }
     std::optional<int> askColorIndex() override { return std::nullopt; }
-    std::optional<std::vector<int>> askMarkColours(const std::vector<int>&, bool) override { return take(marks); }
-    std::optional<MainShuttleValues> askMainShuttle(const MainShuttleValues&) override { return take(shuttles); }
+    std::optional<std::vector<int>> askMarkColours(const std::vector<int>&, bool) override { return TakeScripted(marks); }
+    std::optional<MainShuttleValues> askMainShuttle(const MainShuttleValues&) override { return TakeScripted(shuttles); }
     std::optional<std::array<PatternData::BlendSet, 8>> askBlendSets(const std::array<PatternData::BlendSet, 8>&,
                                                                      int) override
     {
-        return take(blends);
+        return TakeScripted(blends);
     }
-    std::optional<std::array<uint8_t, 8>> askHeel(const std::array<uint8_t, 8>&) override { return take(heels); }
-
-private:
-    template <class T> static std::optional<T> take(std::deque<T>& q)
-    {
-        if (q.empty())
-            return std::nullopt;
-        std::optional<T> v(std::in_place, std::move(q.front()));
-        q.pop_front();
-        return v;
-    }
+    std::optional<std::array<uint8_t, 8>> askHeel(const std::array<uint8_t, 8>&) override { return TakeScripted(heels); }
 };
 
 struct KnitRig : ShellRig {
