@@ -4,6 +4,10 @@
 # that triggered it. Expects the packages of scripts/setup-debian.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if command -v ccache >/dev/null 2>&1; then
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+fi
 # -O1 keeps the build and the instrumented tests quick; benchmarks are left out.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g1" \
   -DSOCK_SANITIZE=ON -DSOCK_BUILD_BENCH=OFF >/dev/null
