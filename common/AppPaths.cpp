@@ -41,7 +41,10 @@ void AppPaths::setExecutableDirOverride(const QString& dir)
 
 QString AppPaths::installedDataDir()
 {
-    return withSlash(QDir::cleanPath(executableDir() + QStringLiteral("../share/socksuite")));
+    const QString exe = executableDir();
+    // Internal helper programs are installed one level deeper, in <prefix>/libexec/socksuite/.
+    const bool helper = exe.endsWith(QStringLiteral("/libexec/socksuite/"));
+    return withSlash(QDir::cleanPath(exe + (helper ? QStringLiteral("../../share/socksuite") : QStringLiteral("../share/socksuite"))));
 }
 
 bool AppPaths::isInstalled() { return QFileInfo(installedDataDir()).isDir(); }

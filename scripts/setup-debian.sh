@@ -11,7 +11,7 @@ PKGS=(
   fonts-wqy-microhei
   qt6-translations-l10n
   xvfb xauth imagemagick xdotool
-  dpkg-dev file
+  dpkg-dev file lintian man-db libglib2.0-bin
 )
 missing=()
 for p in "${PKGS[@]}"; do

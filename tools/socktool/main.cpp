@@ -46,7 +46,13 @@ static std::string ownFolder(const char* argv0)
 // Replaces this process with socktool-pattern and the arguments after "pattern".
 static int runPatternProgram(int argc, char** argv)
 {
-    const std::string helper = ownFolder(argv[0]) + "socktool-pattern";
+    // Beside this program in a build or portable folder; in <prefix>/libexec/socksuite
+    // when installed, since it is no command of its own.
+    const std::string own = ownFolder(argv[0]);
+    std::string helper = own + "socktool-pattern";
+    const std::string installed = own + "../libexec/socksuite/socktool-pattern";
+    if (::access(helper.c_str(), X_OK) != 0 && ::access(installed.c_str(), X_OK) == 0)
+        helper = installed;
     std::vector<char*> args;
     args.push_back(const_cast<char*>(helper.c_str()));
     for (int i = 2; i < argc; ++i)
