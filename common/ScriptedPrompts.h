@@ -20,12 +20,13 @@ public:
     };
     using Reply = std::variant<Answer, QString, QColor, QFont, int>;
 
-    void push(Answer a) { m_replies.push_back(a); }
-    void push(const QString& s) { m_replies.push_back(s); }
-    void push(const char* s) { m_replies.push_back(QString::fromUtf8(s)); }
-    void push(const QColor& c) { m_replies.push_back(c); }
-    void push(const QFont& f) { m_replies.push_back(f); }
-    void push(int n) { m_replies.push_back(n); }
+    // Built in place: moving a temporary variant makes GCC warn of a QString it never reads.
+    void push(Answer a) { m_replies.emplace_back(std::in_place_type<Answer>, a); }
+    void push(const QString& s) { m_replies.emplace_back(std::in_place_type<QString>, s); }
+    void push(const char* s) { m_replies.emplace_back(std::in_place_type<QString>, QString::fromUtf8(s)); }
+    void push(const QColor& c) { m_replies.emplace_back(std::in_place_type<QColor>, c); }
+    void push(const QFont& f) { m_replies.emplace_back(std::in_place_type<QFont>, f); }
+    void push(int n) { m_replies.emplace_back(std::in_place_type<int>, n); }
     void clear() { m_replies.clear(); calls.clear(); }
     bool allUsed() const { return m_replies.empty(); }
 
