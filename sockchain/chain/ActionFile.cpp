@@ -26,16 +26,12 @@ QByteArray ActionFile::encode(const ValveAction& a)
 
 bool ActionFile::decode(const QByteArray& data, ValveAction& action, QString* error, bool englishUi)
 {
-    auto refuse = [&](ChainText reason) {
-        if (error)
-            *error = ChainMessages::text(reason, englishUi);
-        return false;
-    };
     // An exported module is exactly one record; anything else is not one.
-    if (data.size() < Bytes)
-        return refuse(ChainText::FileTooShort);
-    if (data.size() > Bytes)
-        return refuse(ChainText::FileTooLong);
+    if (data.size() != Bytes) {
+        if (error)
+            *error = ChainMessages::text(ChainText::ActionFileSize, englishUi).arg(data.size()).arg(Bytes);
+        return false;
+    }
     const ByteReader r(data);
     ValveAction a;
     a.count = r.u8(0);  // the second byte is not part of the count
@@ -74,7 +70,7 @@ bool ActionFile::write(const QString& path, const ChainProgram& program, int ind
     QString why;
     if (!AtomicFile::write(path, bytes, &why)) {
         if (error)
-            *error = ChainMessages::text(ChainText::WriteFailed, englishUi).arg(path, why);
+            *error = ChainMessages::writeFailed(path, why, englishUi);
         return false;
     }
     return true;
@@ -100,6 +96,14 @@ bool ActionFile::read(const QString& path, ChainProgram& program, int index, QSt
         return false;
     }
     QString why;
+    if (data.size() != Bytes) {
+        // Only a record and one byte more were read: the size said is the file's.
+        const qint64 size = f.size() > 0 ? f.size() : data.size();
+        if (error)
+            *error = ChainMessages::text(ChainText::NotActionFile, englishUi)
+                         .arg(path, ChainMessages::text(ChainText::ActionFileSize, englishUi).arg(size).arg(Bytes));
+        return false;
+    }
     if (!decode(data, program.actions[size_t(index)], &why, englishUi)) {
         if (error)
             *error = ChainMessages::text(ChainText::NotActionFile, englishUi).arg(path, why);

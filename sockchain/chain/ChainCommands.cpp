@@ -55,6 +55,14 @@ bool ChainCommands::validate()
     return false;
 }
 
+bool ChainCommands::sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
 bool ChainCommands::confirmOverwrite(const QString& path)
 {
     if (!QFileInfo::exists(path))
@@ -88,6 +96,13 @@ ChainCommands::Result ChainCommands::openFile(const QString& path, ChainFormat f
         m_prompts.message(m_messages.text(ChainText::Caption),
                           m_messages.text(ChainText::FileEndsEarly).arg(path).arg(stepsRead).arg(m_program.StepCount),
                           Prompts::Icon::Warning);
+        // The missing steps are empty and would stop every save; rather
+        // than deleting them one by one the user may drop them all at once.
+        const int empty = m_program.StepCount - stepsRead;
+        if (m_prompts.ask(m_messages.text(ChainText::Caption), m_messages.text(ChainText::DropEmptySteps).arg(empty),
+                          Prompts::Buttons::YesNo)
+            == Prompts::Answer::Yes)
+            m_program.StepCount = stepsRead;
     }
     return Result::Done;
 }
@@ -118,8 +133,12 @@ ChainCommands::Result ChainCommands::save()
         if (!confirmOverwrite(target))
             return Result::Cancelled;
     } else {
-        // An opened .Cat file is never written over: Save goes to X.CA7 beside it.
+        // An opened .Cat file is never written over: Save goes to X.CA7 beside
+        // it. A file of that name that this window did not open or write is
+        // someone else's work: it is replaced only when the user says so.
         target = ChainFile::saveTarget(fileName);
+        if (!sameFile(target, fileName) && !confirmOverwrite(target))
+            return Result::Cancelled;
     }
     return writeAs(target, ChainWriteKind::Ca7Save, ChainText::Saved);
 }

@@ -40,11 +40,13 @@ public:
     // Reads or imports `path` as `format`; a failure shows its message and
     // leaves the program and the file name as they were. A file that ends
     // inside its steps opens with what it holds, says how many steps were
-    // read and leaves the program marked changed.
+    // read, offers to drop the missing (empty) steps at the end, and leaves
+    // the program marked changed.
     Result openFile(const QString& path, ChainFormat format);
 
     // Save: validate, ask for a name when there is none, write CA7 with the
-    // key. An opened ".Cat" file is saved beside it as ".CA7".
+    // key. An opened ".Cat" file is saved beside it as ".CA7", asking first
+    // when such a file exists.
     Result save();
     // Save As: validate, always ask; filter 1 writes CA7 without the key,
     // filter 2 a 7F-CAT file.
@@ -61,6 +63,7 @@ public:
 
 private:
     bool confirmOverwrite(const QString& path);
+    static bool sameFile(const QString& a, const QString& b);
     Result writeAs(const QString& path, ChainWriteKind kind, ChainText doneMessage);
     void failed(const QString& text);
 

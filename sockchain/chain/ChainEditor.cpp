@@ -60,6 +60,26 @@ void ChainEditor::beginHistory(bool saved)
     clearHistory();
 }
 
+void ChainEditor::setClean()
+{
+    m_cleanIndex = undoCount();
+    m_lastKey.clear();   // typing on after a save is a step of its own
+    historyChanged();
+}
+
+void ChainEditor::markModified()
+{
+    m_cleanIndex = -1;
+    historyChanged();
+}
+
+void ChainEditor::historyChanged()
+{
+    m_prog.SavedFlag = !modified();
+    if (onHistoryChanged)
+        onHistoryChanged();
+}
+
 // ---------------------------------------------------------------------------
 // edits and history
 
@@ -71,7 +91,6 @@ ChainEditor::Snapshot ChainEditor::snapshot() const
 void ChainEditor::restore(const Snapshot& s)
 {
     m_prog = s.program;
-    m_prog.SavedFlag = false;
     m_listShown = s.listShown;
     for (int r = 0; r < kRows; ++r)
         m_ioTexts[size_t(r)].clear();
@@ -90,19 +109,27 @@ bool ChainEditor::edit(const std::function<bool()>& change, const QString& merge
         }
         return false;
     }
-    markModified();
     if (m_prog.sameContent(before.program))
         return true;
+    if (m_cleanIndex > undoCount())
+        m_cleanIndex = -1;   // the saved state was on the redo list, which this edit empties
     const bool merge = !mergeKey.isEmpty() && mergeKey == m_lastKey && !m_undo.empty();
-    if (!merge) {
+    if (merge) {
+        // The top state changes in place: when it was the saved one, no
+        // state of the history is any more.
+        if (m_cleanIndex == undoCount())
+            m_cleanIndex = -1;
+    } else {
         m_undo.push_back(std::move(before));
-        while (int(m_undo.size()) > HistoryDepth)
+        if (int(m_undo.size()) > HistoryDepth) {
             m_undo.pop_front();
+            if (m_cleanIndex >= 0)
+                --m_cleanIndex;   // 0 -> -1: the saved state fell off the end
+        }
     }
     m_redo.clear();
     m_lastKey = mergeKey;
-    if (onHistoryChanged)
-        onHistoryChanged();
+    historyChanged();
     return true;
 }
 
@@ -114,8 +141,7 @@ bool ChainEditor::undo()
     restore(m_undo.back());
     m_undo.pop_back();
     m_lastKey.clear();
-    if (onHistoryChanged)
-        onHistoryChanged();
+    historyChanged();
     return true;
 }
 
@@ -127,8 +153,7 @@ bool ChainEditor::redo()
     restore(m_redo.back());
     m_redo.pop_back();
     m_lastKey.clear();
-    if (onHistoryChanged)
-        onHistoryChanged();
+    historyChanged();
     return true;
 }
 
@@ -137,8 +162,8 @@ void ChainEditor::clearHistory()
     m_undo.clear();
     m_redo.clear();
     m_lastKey.clear();
-    if (onHistoryChanged)
-        onHistoryChanged();
+    m_cleanIndex = m_prog.SavedFlag ? 0 : -1;
+    historyChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -158,12 +183,15 @@ ChainStep& ChainEditor::currentStep()
 void ChainEditor::storeStep()
 {
     // The interval and progression bytes are not edited here; leaving the
-    // step clears them. That is tidying, not an edit of its own.
-    ChainStep& s = currentStep();
-    for (int b : {int(StepField::Interval1), int(StepField::Progression1), int(StepField::Interval2),
-                  int(StepField::Progression2)})
-        s.setByte(b, 0);
-    markModified();
+    // step clears them. Only a byte that was set makes that a change: a
+    // look at a step is not an edit.
+    edit([&] {
+        ChainStep& s = currentStep();
+        for (int b : {int(StepField::Interval1), int(StepField::Progression1), int(StepField::Interval2),
+                      int(StepField::Progression2)})
+            s.setByte(b, 0);
+        return true;
+    });
 }
 
 void ChainEditor::setStepByte(int field, int value)
@@ -323,10 +351,15 @@ bool ChainEditor::changeTotalNeedles(int newTotal)
     const bool scale = m_prompts.ask(m_msg.text(ChainText::Caption), m_msg.text(ChainText::NeedlesQuestion),
                                      Prompts::Buttons::YesNo)
                        == Prompts::Answer::Yes;
-    return edit([&] {
-        m_prog.changeTotalNeedles(newTotal, scale);
+    int cut = 0;
+    const bool changed = edit([&] {
+        cut = m_prog.changeTotalNeedles(newTotal, scale);
         return true;
     });
+    if (cut > 0)
+        m_prompts.message(m_msg.text(ChainText::Caption), m_msg.text(ChainText::ScaledValuesCut).arg(cut),
+                          Prompts::Icon::Warning);
+    return changed;
 }
 
 // ---------------------------------------------------------------------------

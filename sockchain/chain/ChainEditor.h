@@ -31,17 +31,28 @@ public:
     void newProgram();
     // A program that was just read: step 1 current, no action list shown.
     void programOpened();
-    // A new history begins; `saved` is the changed mark it starts with.
+    // A new history begins; `saved`: the program is the one on disk (else
+    // no state of the new history is).
     void beginHistory(bool saved);
 
     // --- the one way in -------------------------------------------------
-    // Runs `change` on the program. When it returns true the program is
-    // marked changed; when the document differs afterwards, the state
-    // before it becomes one undo step and the redo list empties. Changes
-    // with the same non-empty `mergeKey` that follow each other form one
-    // step (typing a number digit by digit). Returns what `change` did.
+    // Runs `change` on the program. When it returns true and the document
+    // differs afterwards, the state before it becomes one undo step and the
+    // redo list empties. Changes with the same non-empty `mergeKey` that
+    // follow each other form one step (typing a number digit by digit).
+    // Returns what `change` did.
     bool edit(const std::function<bool()>& change, const QString& mergeKey = QString());
-    void markModified() { m_prog.SavedFlag = false; }
+
+    // --- the changed mark ----------------------------------------------
+    // The program is modified when the history stands anywhere but at the
+    // state last opened or saved (its clean index), as in an undo stack:
+    // undoing back to the saved state is unmodified again. SavedFlag
+    // follows it.
+    bool modified() const { return m_cleanIndex != undoCount(); }
+    // The program as it stands was just written to disk.
+    void setClean();
+    // The program differs from the file in a way no undo step takes back.
+    void markModified();
 
     // --- history --------------------------------------------------------
     bool canUndo() const { return !m_undo.empty(); }
@@ -53,9 +64,10 @@ public:
     // is nothing to take back.
     bool undo();
     bool redo();
-    // A program that was opened starts a new history.
+    // A new history from the program as it stands; it is the saved state
+    // when SavedFlag is set.
     void clearHistory();
-    // Called whenever the undo or redo list changes.
+    // Called whenever the undo or redo list or the changed mark changes.
     std::function<void()> onHistoryChanged;
 
     // --- steps (rows are 1-based like the step list) --------------------
@@ -63,7 +75,7 @@ public:
     // Makes the record behind `row` current (1 ... 201).
     void selectStep(int row);
     // Leaving a step: its hidden interval and progression bytes are cleared
-    // and the program counts as changed.
+    // (an edit only when one of them was set).
     void storeStep();
     ChainStep& currentStep();
     // The current step's fields as its editors change them.
@@ -87,8 +99,9 @@ public:
     void setYarnSlot(int slot, quint8 low, quint8 high);
     void setMainSlot(int slot, quint8 low, quint8 high);
     // Asks whether slot counts follow, and warns first when selected
-    // needles past 256 would be lost (Cancel keeps the old count). True
-    // when the count changed.
+    // needles would be lost (Cancel keeps the old count); says so when
+    // scaled values had to be cut to their largest. True when the count
+    // changed.
     bool changeTotalNeedles(int newTotal);
 
     // --- actions and the valve list (rows are 1-based) ------------------
@@ -140,6 +153,7 @@ private:
     void compactAction(int k);
     ValveAction* shownAction();
     void message(ChainText id);
+    void historyChanged();
 
     ChainProgram& m_prog;
     Prompts& m_prompts;
@@ -149,4 +163,6 @@ private:
     std::deque<Snapshot> m_undo;
     std::deque<Snapshot> m_redo;
     QString m_lastKey;
+    // undoCount() at the saved state; -1 when no state of the history is.
+    int m_cleanIndex = 0;
 };

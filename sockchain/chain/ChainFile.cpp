@@ -285,7 +285,7 @@ bool ChainFile::write(const QString& path, const ChainProgram& program, ChainWri
     QString why;
     if (!AtomicFile::write(path, bytes, &why)) {
         if (error)
-            *error = ChainMessages::text(ChainText::WriteFailed, englishUi).arg(path, why);
+            *error = ChainMessages::writeFailed(path, why, englishUi);
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "ChainMessages.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 struct Pair {
     const char* english;
@@ -79,6 +82,33 @@ Pair pairFor(ChainText id)
     case ChainText::SettingsNotText:
         return {"%1 is not a readable settings file; the built-in settings are used",
                 "%1 不是可读的设置文件，使用内置设置"};
+    case ChainText::ScaledValuesCut:
+        return {"%1 scaled needle counts or positions were larger than a chain file can hold and were set to the "
+                "largest value (needle counts 2047, positions 65535).",
+                "有%1个按比例换算后的针数或位置超出链条文件能保存的最大值，已改为最大值（针数2047，位置65535）。"};
+    case ChainText::OpenSaveQuestion:
+        return {"Chain setting file has been modified, need to save before opening another file?",
+                "链条配置文件已被修改，打开其他文件前需要保存吗？"};
+    case ChainText::DropEmptySteps:
+        return {"Remove the %1 empty steps at the end of the program?", "删除程序末尾的%1个空步骤吗？"};
+    case ChainText::ActionFileSize:
+        return {"the file has %1 bytes; an action module file has exactly %2 bytes",
+                "文件大小为%1字节，动作文件应恰好为%2字节"};
+    case ChainText::WriteCauseDiskFull:
+        return {"the disk is full, or the file is larger than the system allows", "磁盘已满，或文件超过系统允许的大小"};
+    case ChainText::WriteCauseNoPermission:
+        return {"there is no permission to write in this folder", "没有在此文件夹写入的权限"};
+    case ChainText::WriteCauseReadOnly: return {"the disk is read-only", "磁盘为只读"};
+    case ChainText::WriteCauseNameTooLong: return {"the file name is too long", "文件名太长"};
+    case ChainText::WriteCauseUnknown:
+        return {"the disk may be full, read-only or not writable for you, or the name too long",
+                "可能磁盘已满、磁盘只读、没有写入权限或文件名太长"};
+    case ChainText::SetHolds256:
+        return {"A needle-selection set holds 256 needles; needles past 256 cannot be selected.",
+                "每组选针资料只能保存256针，第256针以后的针不能选择。"};
+    case ChainText::NeedlePast256:
+        return {"Needle %1 lies past the 256 needles a selection set holds and cannot be selected.",
+                "第%1针超出选针资料能保存的256针，不能选择。"};
     }
     return {"", ""};
 }
@@ -102,6 +132,26 @@ QString ChainMessages::badAction(int step) const
 QString ChainMessages::badSizeOrSpeed(int step) const
 {
     return text(ChainText::ValidateNo) + QString::number(step) + text(ChainText::ValidateBadSizeSpeed);
+}
+
+QString ChainMessages::writeFailed(const QString& path, const QString& systemText, bool englishUi)
+{
+    // The system's text is in English whatever the interface says: the
+    // likely cause comes first in the interface language, the system's
+    // own words after it for whoever has to dig further.
+    auto is = [&](int err) { return systemText == QString::fromLocal8Bit(std::strerror(err)); };
+    ChainText cause = ChainText::WriteCauseUnknown;
+    if (is(ENOSPC) || is(EDQUOT) || is(EFBIG))
+        cause = ChainText::WriteCauseDiskFull;
+    else if (is(EACCES) || is(EPERM))
+        cause = ChainText::WriteCauseNoPermission;
+    else if (is(EROFS))
+        cause = ChainText::WriteCauseReadOnly;
+    else if (is(ENAMETOOLONG))
+        cause = ChainText::WriteCauseNameTooLong;
+    const QString reason = text(cause, englishUi)
+        + (englishUi ? QStringLiteral(" (%1)") : QStringLiteral("（%1）")).arg(systemText);
+    return text(ChainText::WriteFailed, englishUi).arg(path, reason);
 }
 
 QString ChainMessages::overwriteQuestion(const QString& name) const

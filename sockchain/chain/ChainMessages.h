@@ -54,6 +54,17 @@ enum class ChainText {
     Redo,
     NoReadableNames,        // reason: a names file whose names are all empty or garbage
     SettingsNotText,        // %1 = file name: a settings file that is not text
+    ScaledValuesCut,        // %1 = how many scaled counts or positions were cut to their largest
+    OpenSaveQuestion,       // Open with unsaved changes
+    DropEmptySteps,         // %1 = empty steps at the end of a short file
+    ActionFileSize,         // reason: %1 = the file's size in bytes, %2 = a module's size
+    WriteCauseDiskFull,     // the likely cause of a failed write, before the system's text
+    WriteCauseNoPermission,
+    WriteCauseReadOnly,
+    WriteCauseNameTooLong,
+    WriteCauseUnknown,      // the common causes, when the system's reason is none of them
+    SetHolds256,            // selection editor: why needles past 256 cannot be selected
+    NeedlePast256,          // selection editor: %1 = the needle clicked
 };
 
 class ChainMessages {
@@ -68,6 +79,9 @@ public:
     // "NO.3 step Action is invalid,Please check!" / "第3步动作数据非法,请检查!"
     QString badAction(int step) const;
     QString badSizeOrSpeed(int step) const;
+    // "Cannot write <path>: <likely cause> (<system text>)", the cause read
+    // from the system's text of a failed write.
+    static QString writeFailed(const QString& path, const QString& systemText, bool englishUi);
     // name + " is already exists,do you want to repalced?"
     QString overwriteQuestion(const QString& name) const;
     QString title(const QString& fileName = QString()) const { return text(ChainText::Title) + fileName; }

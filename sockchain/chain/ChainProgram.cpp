@@ -293,35 +293,60 @@ qint64 ChainProgram::roundHalfEven(qint64 num, qint64 den)
     return q;
 }
 
-void ChainProgram::changeTotalNeedles(int newTotal, bool scaleCounts)
+namespace {
+// Unselects every needle from `total` on; returns how many were selected.
+int clearNeedlesFrom(NeedleSelectionSet& set, int total)
+{
+    int cleared = 0;
+    for (int n = std::max(total, 0); n < SelectionSetNeedles; ++n)
+        if (set.needle(n)) {
+            set.setNeedle(n, false);
+            ++cleared;
+        }
+    return cleared;
+}
+}
+
+int ChainProgram::changeTotalNeedles(int newTotal, bool scaleCounts)
 {
     newTotal = std::clamp(newTotal, 0, MaxTotalNeedles);
     const int n = TotalNeedles;
     if (newTotal == n)
-        return;
-    // Nothing can be scaled from or to an empty cylinder: keep the counts and
-    // sets as they are rather than dividing by zero or wiping every set.
+        return 0;
+    int cut = 0;
+    // Nothing can be scaled from or to an empty cylinder: keep the counts
+    // rather than dividing by zero.
     if (n > 0 && newTotal > 0) {
         if (scaleCounts) {
-            auto scale = [&](int v) { return roundHalfEven(qint64(v) * newTotal, n); };
+            auto scale = [&](int v, qint64 largest) {
+                const qint64 r = roundHalfEven(qint64(v) * newTotal, n);
+                if (r > largest)
+                    ++cut;
+                return std::min(r, largest);
+            };
             const int last = std::min(StepCount, StepRecords - 1);
             for (int i = 0; i <= last; ++i) {
                 for (int k = 0; k < 10; ++k) {
                     auto& slot = yarnSlots[size_t(i)][size_t(k)];
-                    slot.setCount(int(std::min<qint64>(scale(slot.count()), 2047)));
+                    slot.setCount(int(scale(slot.count(), 2047)));
                 }
                 for (auto& slot : mainSlots[size_t(i)])
-                    slot.setCount(int(std::min<qint64>(scale(slot.count()), 2047)));
+                    slot.setCount(int(scale(slot.count(), 2047)));
                 ChainStep& st = steps[size_t(i)];
-                st.setForwardPosition(uint16_t(std::min<qint64>(scale(st.forwardPosition()), 65535)));
-                st.setReversePosition(uint16_t(std::min<qint64>(scale(st.reversePosition()), 65535)));
-                st.setPositionOffset(uint16_t(std::min<qint64>(scale(st.positionOffset()), 65535)));
+                st.setForwardPosition(uint16_t(scale(st.forwardPosition(), 65535)));
+                st.setReversePosition(uint16_t(scale(st.reversePosition(), 65535)));
+                st.setPositionOffset(uint16_t(scale(st.positionOffset(), 65535)));
             }
         }
         for (int k = 0; k < SelectionSetCount; ++k)
             selectionSets[size_t(k)] = resampleSet(selectionSets[size_t(k)], k + 1, n, newTotal);
     }
+    // Needles past the total are not on the cylinder: none of them stays
+    // selected, so 1000 -> 0 -> 144 does not bring old needles back.
+    for (auto& set : selectionSets)
+        clearNeedlesFrom(set, newTotal);
     TotalNeedles = newTotal;
+    return cut;
 }
 
 bool ChainProgram::sameContent(const ChainProgram& o) const
@@ -336,9 +361,15 @@ bool ChainProgram::sameContent(const ChainProgram& o) const
 int ChainProgram::selectedNeedlesLost(int newTotal) const
 {
     newTotal = std::clamp(newTotal, 0, MaxTotalNeedles);
-    if (TotalNeedles <= 0 || newTotal <= 0 || newTotal == TotalNeedles)
+    if (newTotal == TotalNeedles)
         return 0;
     int total = 0;
+    if (TotalNeedles <= 0 || newTotal <= 0) {
+        // Not resampled: what lies past the new total is cleared.
+        for (NeedleSelectionSet set : selectionSets)
+            total += clearNeedlesFrom(set, newTotal);
+        return total;
+    }
     for (int k = 0; k < SelectionSetCount; ++k) {
         int lost = 0;
         resampleSet(selectionSets[size_t(k)], k + 1, TotalNeedles, newTotal, &lost);

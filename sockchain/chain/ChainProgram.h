@@ -286,8 +286,10 @@ public:
     // Changes TotalNeedles to `newTotal` (clamped to 0 ... 1000). With
     // `scaleCounts` (the needle question answered Yes) the slot counts and
     // positions of records 0 ... StepCount are scaled; the selection sets are
-    // resampled either way.
-    void changeTotalNeedles(int newTotal, bool scaleCounts);
+    // resampled either way, and no needle past the new total stays
+    // selected. Returns how many scaled counts and positions were above
+    // their largest value (2047, 65535) and were cut to it.
+    int changeTotalNeedles(int newTotal, bool scaleCounts);
 
     // Resamples one selection set (set number 1 ... 20; set 6 keeps the
     // parity of single-needle runs) from `from` to `to` needles. `lost`
@@ -295,7 +297,8 @@ public:
     static NeedleSelectionSet resampleSet(const NeedleSelectionSet& set, int setNumber, int from, int to,
                                           int* lost = nullptr);
     // How many selected needles of all sets changeTotalNeedles(newTotal)
-    // would drop because they land past the 256 a set holds.
+    // would drop: they land past the 256 a set holds, or past the new total
+    // where nothing can be resampled (to or from 0 needles).
     int selectedNeedlesLost(int newTotal) const;
     // Whether the two programs hold the same document (the cursors and the
     // saved mark aside).

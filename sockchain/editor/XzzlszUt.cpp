@@ -17,7 +17,9 @@
 namespace {
 const QColor kGreen(0, 255, 0);
 const QColor kYellow(255, 255, 0);
+const QColor kNotStored(200, 200, 200);
 constexpr int kStoredNeedles = 256;
+constexpr int kRowWidth = 520;
 }
 
 // The 50 needle toggles, 12 pixels apart: a selected needle is a tall yellow
@@ -40,7 +42,9 @@ protected:
         for (int t = 1; t <= 50; ++t) {
             const int n = base + t - 1;
             const bool on = n < kStoredNeedles && Tfrmxzzlsz::needle(set, n);
-            p.fillRect(toggleRect(t, on), on ? kYellow : kGreen);
+            // Past the 256 a set holds (and on the cylinder) nothing can be selected.
+            const bool stored = n < kStoredNeedles || n >= m_owner->m_total;
+            p.fillRect(toggleRect(t, on), on ? kYellow : stored ? kGreen : kNotStored);
             p.setPen(Qt::black);
             p.drawRect(toggleRect(t, on).adjusted(0, 0, -1, -1));
         }
@@ -57,7 +61,9 @@ private:
 };
 
 // One set's row: baseline, and per needle a tall bar when selected or a
-// short mark when not, 2 pixels per needle.
+// short mark when not, 2 pixels per needle; a cylinder of more than 260
+// needles is drawn to fit the row, its needles past 256 (which a set cannot
+// hold) as a grey band.
 class TSetRowImage : public QWidget {
 public:
     TSetRowImage(Tfrmxzzlsz* owner, int index) : QWidget(owner), m_owner(owner), m_index(index)
@@ -74,13 +80,18 @@ protected:
         p.fillRect(rect(), m_owner->m_current == m_index ? kYellow : Qt::white);
         p.setPen(Qt::black);
         const int total = m_owner->m_total;
-        p.drawLine(0, 10, 2 * total, 10);
+        if (total > kStoredNeedles) {
+            const int from = m_owner->needleX(kStoredNeedles);
+            p.fillRect(QRect(from, 2, m_owner->needleX(total) - from, 9), QBrush(kNotStored, Qt::BDiagPattern));
+        }
+        p.drawLine(0, 10, m_owner->needleX(total), 10);
         const auto& set = m_owner->m_work[size_t(m_index)];
         for (int n = 0; n < qMin(total, kStoredNeedles); ++n) {
+            const int x = m_owner->needleX(n);
             if (Tfrmxzzlsz::needle(set, n))
-                p.drawLine(2 * n, 2, 2 * n, 10);
+                p.drawLine(x, 2, x, 10);
             else
-                p.drawPoint(2 * n, 6);
+                p.drawPoint(x, 6);
         }
     }
     void mousePressEvent(QMouseEvent*) override { m_owner->selectSet(m_index); }
@@ -89,6 +100,14 @@ private:
     Tfrmxzzlsz* m_owner;
     int m_index;
 };
+
+int Tfrmxzzlsz::needleX(int n) const
+{
+    // 2 pixels per needle while the cylinder fits the row, else scaled to fit.
+    if (2 * m_total <= kRowWidth)
+        return 2 * n;
+    return int(qint64(n) * (kRowWidth - 1) / m_total);
+}
 
 bool Tfrmxzzlsz::needle(const Set& s, int n)
 {
@@ -179,14 +198,15 @@ Tfrmxzzlsz::Tfrmxzzlsz(QWidget* parent, bool english, Prompts& prompts, const Se
     m_scroll->setGeometry(60, 84, 600, 18);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { refreshToggles(); });
 
-    // Scale labels at 2 pixels per needle above the set rows.
+    // Scale labels above the set rows, where their needles are drawn.
     const int rowsX = 60;
     const int q = m_total / 4;
     for (int k = 1; k <= 4; ++k) {
         auto* lab = new QLabel(QString::number(k * q), area);
         lab->setObjectName(QStringLiteral("lab%1").arg(k + 1));
-        lab->setGeometry(rowsX + 2 * k * q - 10, 108, 40, 16);
+        lab->setGeometry(rowsX + needleX(k * q) - 10, 108, 40, 16);
     }
+    const QString limit = m_total > kStoredNeedles ? ChainMessages(english).text(ChainText::SetHolds256) : QString();
     for (int i = 0; i < 20; ++i) {
         m_numbers[i] = new QLabel(QString::number(i + 1), area);
         m_numbers[i]->setObjectName(QStringLiteral("labSet%1").arg(i + 1));
@@ -197,6 +217,7 @@ Tfrmxzzlsz::Tfrmxzzlsz(QWidget* parent, bool english, Prompts& prompts, const Se
         m_rows[i] = new TSetRowImage(this, i);
         m_rows[i]->setParent(area);
         m_rows[i]->move(rowsX, 126 + 22 * i);
+        m_rows[i]->setToolTip(limit);
     }
     auto* rep = new QPushButton(t(QStringLiteral("重复复制"), QStringLiteral("RepCopy")), area);
     rep->setObjectName(QStringLiteral("btnRepCopy"));
@@ -252,6 +273,8 @@ void Tfrmxzzlsz::refreshToggles()
     const int p = scrollPosition();
     for (int i = 0; i < 5; ++i)
         m_under[i]->setText(QString::number(p + 1 + 10 * i));
+    const bool pastLimit = p + 50 > kStoredNeedles && m_total > kStoredNeedles;
+    m_toggles->setToolTip(pastLimit ? ChainMessages(english()).text(ChainText::SetHolds256) : QString());
     m_toggles->update();
 }
 
@@ -264,8 +287,12 @@ void Tfrmxzzlsz::clickToggle(int toggle)
         m_prompts.message(msg.text(ChainText::Caption), msg.text(ChainText::NeedleBeyondTotal) + QString::number(m_total));
         return;
     }
-    if (pos > kStoredNeedles)
-        return; // a set holds 256 needles; there is nowhere to keep this one
+    if (pos > kStoredNeedles) {
+        // A set holds 256 needles; there is nowhere to keep this one.
+        const ChainMessages msg(english());
+        m_prompts.message(msg.text(ChainText::Caption), msg.text(ChainText::NeedlePast256).arg(pos));
+        return;
+    }
     Set& s = m_work[size_t(m_current)];
     setNeedle(s, pos - 1, !needle(s, pos - 1));
     m_toggles->update();

@@ -36,6 +36,8 @@ public:
     int currentSet() const { return m_current; } // 0-based
     void selectSet(int index);
     int scrollPosition() const;
+    // Where needle n (0-based) is drawn in a set row.
+    int needleX(int n) const;
     void setScrollPosition(int p);
     // Toggle t (1 .. 50) of the strip.
     void clickToggle(int t);

@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -150,7 +151,7 @@ void TfrmMain::startUp()
 
     // 5. Grids.
     rebuildStepList(50);
-    m_steps->bjCell->MoveCursor(1, 1);
+    moveStepCursor(1);
     m_stepEdit->szCell->MoveCursor(1, 1);
     m_stepEdit->zzCell->MoveCursor(1, 1);
     m_actions->Cell1->MoveCursor(1, 1);
@@ -162,7 +163,10 @@ void TfrmMain::startUp()
     showStep(1);
     showAction(0, true);
     refreshUsedMarks();
-    m_editor->onHistoryChanged = [this] { refreshHistoryActions(); };
+    m_editor->onHistoryChanged = [this] {
+        refreshHistoryActions();
+        refreshTitle();
+    };
     m_editor->beginHistory(true);
 }
 
@@ -175,7 +179,8 @@ QString TfrmMain::shippedFile(const QString& name) const
 
 void TfrmMain::refreshTitle()
 {
-    setWindowTitle(m_cmd->title());
+    // The title says whether what is on screen differs from the file.
+    setWindowTitle(m_cmd->title() + (m_editor->modified() ? QStringLiteral(" *") : QString()));
 }
 
 void TfrmMain::refreshHistoryActions()
@@ -208,6 +213,11 @@ void TfrmMain::buildMenus()
     m_acDensity = make("acDensity", QStringLiteral("密度设置"));
     m_acExit = make("acExit", QStringLiteral("退出"), {QKeySequence(QStringLiteral("Ctrl+Q"))});
 
+    // The field being edited is taken in before any command of the menus
+    // and the tool bar runs (connected first, so it runs first).
+    for (QAction* a : {m_acOpen, m_acSave, m_acSaveAs, m_acUndo, m_acRedo, m_acExport, m_acImport, m_acNames,
+                       m_acParams, m_acDensity, m_acExit})
+        connect(a, &QAction::triggered, this, [this] { takeInEdit(); });
     connect(m_acOpen, &QAction::triggered, this, [this] { acOpenExecute(); });
     connect(m_acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
     connect(m_acSaveAs, &QAction::triggered, this, [this] { acSaveAsExecute(); });
@@ -301,18 +311,25 @@ void TfrmMain::connectStepPanel()
         if (r >= 1)
             stepListClick(r);
     });
+    // Keys move the highlight too; the step shown follows it.
+    connect(p->bjCell, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) {
+        if (r >= 0)
+            stepCursorMoved(r + 1);
+    });
     connect(p->bjCell, &TCell::OnMouseDClick, this, [this](int, int r) {
         if (r >= 1)
             stepListDoubleClick(r);
     });
     connect(p->addButton, &QToolButton::clicked, this, [this] {
+        takeInEdit();
         TFrmBjwz dlg(this, m_english);
         if (dlg.exec() == QDialog::Accepted)
             insertStep(dlg.partCode());
     });
     connect(p->deleteButton, &QToolButton::clicked, this, [this] { deleteStep(); });
     connect(p->copyButton, &QToolButton::clicked, this, [this] {
-        const int r = cursorStepRow();
+        takeInEdit();
+        const int r = m_editor->currentRow();
         TfrmBxfuzhi dlg(this, m_english, r, r, qMin(m_prog.StepCount + 1, 360));
         if (dlg.exec() == QDialog::Accepted)
             copySteps(dlg.edtbegin(), dlg.edtend(), dlg.edtbeginc());
@@ -351,28 +368,39 @@ void TfrmMain::connectStepEditorPanel()
         if (!m_loading)
             m_editor->setStepByte(StepField::FanDoor, qMax(0, i));
     });
-    connect(p->edtdzcs, &QSpinBox::editingFinished, this, [this] { showAction(m_stepEdit->edtdzcs->value() - 1); });
+    connect(p->edtdzcs, &QSpinBox::valueChanged, this, [this] {
+        if (!m_loading)
+            m_actionTyped = true;
+    });
+    connect(p->edtdzcs, &QSpinBox::editingFinished, this, [this] {
+        m_actionTyped = false;
+        showAction(m_stepEdit->edtdzcs->value() - 1);
+    });
 
     for (int i = 0; i < TChainStepEditorPanel::SwitchCount; ++i) {
         const uint8_t bit = TChainStepEditorPanel::switchBit(i);
         connect(p->switchLabels[i], &TClickLabel::clicked, this, [this, bit] { toggleSwitch(bit); });
     }
     connect(p->edtzx, &TClickLabel::doubleClicked, this, [this] {
+        takeInEdit();
         TFrmzx dlg(this, m_english, m_editor->currentStep().rotation());
         if (dlg.exec() == QDialog::Accepted)
             setRotation(dlg.itemIndex());
     });
     connect(p->edtxzzl, &TClickLabel::doubleClicked, this, [this] {
+        takeInEdit();
         TfrmXzzl dlg(this, m_english, m_editor->currentStep().needleSelection());
         if (dlg.exec() == QDialog::Accepted)
             setNeedleSelection(dlg.itemIndex());
     });
     connect(p->edtmdxzzl, &TClickLabel::doubleClicked, this, [this] {
+        takeInEdit();
         Tfrmmdxzzl dlg(this, m_english, m_editor->currentStep().terryKnife());
         if (dlg.exec() == QDialog::Accepted)
             setTerryKnife(dlg.itemIndex());
     });
     connect(p->edtltxh, &TClickLabel::doubleClicked, this, [this] {
+        takeInEdit();
         TFrmltxh dlg(this, m_english, m_editor->currentStep().circulation());
         if (dlg.exec() == QDialog::Accepted)
             setCirculation(dlg.value());
@@ -419,13 +447,20 @@ void TfrmMain::connectMachinePanel()
         connect(p->feederEdits[size_t(i)], &QSpinBox::valueChanged, this, [this, i](int v) {
             if (m_loading)
                 return;
+            // A set number from a file beyond 20 is shown as it is; once
+            // changed the box takes set numbers only.
+            if (v <= chain::SelectionSetCount)
+                m_machine->feederEdits[size_t(i)]->setMaximum(chain::SelectionSetCount);
             refreshPreview(i);
             if (m_editor->setFeeder(i, v))
                 refreshUsedMarks();
         });
     }
     for (int i = 0; i < chain::SelectionSetCount; ++i)
-        connect(p->setButtons[size_t(i)], &TColorButton::clicked, this, [this, i] { acSelectionExecute(i); });
+        connect(p->setButtons[size_t(i)], &TColorButton::clicked, this, [this, i] {
+            takeInEdit();
+            acSelectionExecute(i);
+        });
     connect(p->setsButton, &TColorButton::clicked, this, [this] { acSelectionExecute(0); });
 }
 
@@ -435,7 +470,10 @@ void TfrmMain::connectActionPanel()
     for (int v = 1; v <= chain::ValveCount; ++v)
         connect(p->valveShapes[size_t(v - 1)], &TShape::pressed, this, [this, v](int) { showValveTip(v); });
     for (int i = 0; i < chain::ActionCount; ++i)
-        connect(p->actionButtons[size_t(i)], &TColorButton::clicked, this, [this, i] { showAction(i); });
+        connect(p->actionButtons[size_t(i)], &TColorButton::clicked, this, [this, i] {
+            takeInEdit();
+            showAction(i);
+        });
     connect(p->Cell1, &TCell::OnMouseLClick, this, [this](int, int r) {
         if (r >= 1)
             showValveTip(m_editor->valveRow(r).valve);
@@ -445,6 +483,7 @@ void TfrmMain::connectActionPanel()
             valveRowDoubleClick(r);
     });
     connect(p->valveButtons[0], &QToolButton::clicked, this, [this] {
+        takeInEdit();
         if (m_prog.CurrentAction < 0)
             return;
         const int r = valveCursorRow();
@@ -453,8 +492,12 @@ void TfrmMain::connectActionPanel()
         if (dlg.exec() == QDialog::Accepted)
             insertValve(dlg.valve(), dlg.ioText(), dlg.angle());
     });
-    connect(p->valveButtons[1], &QToolButton::clicked, this, [this] { deleteValve(); });
+    connect(p->valveButtons[1], &QToolButton::clicked, this, [this] {
+        takeInEdit();
+        deleteValve();
+    });
     connect(p->valveButtons[2], &QToolButton::clicked, this, [this] {
+        takeInEdit();
         Tfrmbxcopy dlg(this, m_english, 1, 2);
         if (dlg.exec() == QDialog::Accepted)
             copyAction(dlg.edtbegin(), dlg.edtcopy());
@@ -470,6 +513,7 @@ void TfrmMain::connectActionPanel()
     connect(p->Cell2, &TCell::OnMouseDClick, this, [this](int, int r) {
         if (r < 1 || r > chain::CirculationRows)
             return;
+        takeInEdit();
         const CirculationEntry& e = m_prog.circulation[size_t(r - 1)];
         TfrmXhsz dlg(this, m_english, qMax<int>(1, e.begin), qMax<int>(1, e.end), e.times);
         if (dlg.exec() == QDialog::Accepted)
@@ -485,6 +529,7 @@ int TfrmMain::cursorStepRow() const { return qMax(1, m_steps->bjCell->CursorRow(
 void TfrmMain::rebuildStepList(int rows)
 {
     TCell* bj = m_steps->bjCell;
+    const QSignalBlocker quiet(bj);   // a rebuilt list is no move of the user's
     rows = qBound(1, rows, chain::StepRecords);
     bj->SetRowCount(rows + 1, 0);
     bj->ClearCells(1, 1, 2, rows, 0);
@@ -539,6 +584,39 @@ void TfrmMain::refreshStepEditors()
     refreshFeeders();
 }
 
+void TfrmMain::takeInEdit()
+{
+    if (m_takingIn || m_loading || !m_steps)
+        return;
+    m_takingIn = true;
+    // Text typed into a number field without Enter counts as entered.
+    for (QAbstractSpinBox* s : centralWidget()->findChildren<QAbstractSpinBox*>())
+        s->interpretText();
+    if (m_actionTyped) {
+        m_actionTyped = false;
+        showAction(m_stepEdit->edtdzcs->value() - 1);
+    }
+    // The needles question is answered before the command goes on.
+    if (!m_askingNeedles && m_steps->edtzs->value() != m_prog.TotalNeedles)
+        changeTotalNeedles(m_steps->edtzs->value());
+    m_takingIn = false;
+}
+
+void TfrmMain::moveStepCursor(int row)
+{
+    const QSignalBlocker quiet(m_steps->bjCell);
+    m_steps->bjCell->MoveCursor(1, row);
+}
+
+void TfrmMain::stepCursorMoved(int row)
+{
+    if (row == m_editor->currentRow() || row > chain::StepRecords)
+        return;
+    takeInEdit();
+    storeEditors();
+    showStep(row);
+}
+
 void TfrmMain::storeEditors()
 {
     m_editor->storeStep();
@@ -556,6 +634,7 @@ void TfrmMain::refreshSwitchLabels()
 
 void TfrmMain::toggleSwitch(int bit)
 {
+    takeInEdit();
     m_editor->toggleSwitch(bit);
     refreshSwitchLabels();
 }
@@ -668,6 +747,7 @@ void TfrmMain::openYarnDialog(int slot)
 {
     if (slot < 1 || slot > kYarnRows)
         return;
+    takeInEdit();
     m_stepEdit->szCell->MoveCursor(1, slot);
     const YarnSlot& y = m_prog.yarnSlots[size_t(qBound(0, m_prog.CurrentStep, chain::StepRecords - 1))][size_t(slot - 1)];
     TFrmSzsz dlg(this, m_english, ChainMessages::yarnSlotName(slot - 1), y.low, y.high);
@@ -679,6 +759,7 @@ void TfrmMain::openMainDialog(int slot)
 {
     if (slot < 1 || slot > chain::MainSlotCount)
         return;
+    takeInEdit();
     m_stepEdit->zzCell->MoveCursor(1, slot);
     const MainSlot& m = m_prog.mainSlots[size_t(qBound(0, m_prog.CurrentStep, chain::StepRecords - 1))][size_t(slot - 1)];
     TFrmSzzsz dlg(this, m_english, m_msg.mainSlotName(slot - 1), m.low, m.high);
@@ -688,13 +769,19 @@ void TfrmMain::openMainDialog(int slot)
 
 void TfrmMain::stepListClick(int row)
 {
+    takeInEdit();
+    // A click on the row already shown (the highlight moved there first) shows nothing new.
+    if (row == m_editor->currentRow())
+        return;
     if (row != 1 || m_prog.StepCount >= 1)
         storeEditors();
+    moveStepCursor(row);
     showStep(row);
 }
 
 void TfrmMain::stepListDoubleClick(int row)
 {
+    takeInEdit();
     const int code = row <= m_prog.StepCount ? m_prog.steps[size_t(row - 1)].partCode() : 0;
     TFrmBjwz dlg(this, m_english, code);
     if (dlg.exec() == QDialog::Accepted)
@@ -708,7 +795,7 @@ bool TfrmMain::stepListEdit(const std::function<int()>& op)
     if (row < 1)
         return false;
     rebuildStepList(stepListRows(m_prog.StepCount, m_steps->bjCell->RowCount() - 1));
-    m_steps->bjCell->MoveCursor(1, row);
+    moveStepCursor(row);
     showStep(row);
     return true;
 }
@@ -728,14 +815,17 @@ bool TfrmMain::setStepPart(int row, int partCode)
 
 bool TfrmMain::insertStep(int partCode)
 {
-    return stepListEdit([&] { return m_editor->insertStep(cursorStepRow(), partCode); });
+    // The step on screen is where the new one goes.
+    return stepListEdit([&] { return m_editor->insertStep(m_editor->currentRow(), partCode); });
 }
 
 void TfrmMain::deleteStep()
 {
+    takeInEdit();
     TCell* bj = m_steps->bjCell;
-    const int row = cursorStepRow();
+    const int row = m_editor->currentRow();   // the step on screen
     storeEditors();
+    const QSignalBlocker quiet(bj);
     if (m_editor->deleteStep(row)) {
         rebuildStepList(bj->RowCount() - 1);
     } else if (bj->RowCount() - 1 > m_prog.StepCount + 1) {
@@ -743,7 +833,7 @@ void TfrmMain::deleteStep()
     }
     m_steps->edtbz->setText(QString::number(m_prog.StepCount));
     const int stay = qBound(1, row, bj->RowCount() - 1);
-    bj->MoveCursor(1, stay);
+    moveStepCursor(stay);
     showStep(stay);
 }
 
@@ -754,22 +844,24 @@ bool TfrmMain::copySteps(int from, int to, int target)
 
 void TfrmMain::stepUp()
 {
-    const int row = cursorStepRow();
+    takeInEdit();
+    const int row = m_editor->currentRow();
     if (row <= 1)
         return;
     storeEditors();
-    m_steps->bjCell->MoveCursor(1, row - 1);
+    moveStepCursor(row - 1);
     showStep(row - 1);
 }
 
 void TfrmMain::stepDown()
 {
-    const int row = cursorStepRow();
+    takeInEdit();
+    const int row = m_editor->currentRow();
     // The last grid row is as far as it goes.
     if (row >= m_steps->bjCell->RowCount() - 1)
         return;
     storeEditors();
-    m_steps->bjCell->MoveCursor(1, row + 1);
+    moveStepCursor(row + 1);
     showStep(row + 1);
 }
 
@@ -786,6 +878,7 @@ void TfrmMain::changeTotalNeedles(int newTotal)
     m_steps->edtzs->setValue(m_prog.TotalNeedles);
     if (!changed)
         return;
+    moveStepCursor(m_prog.CurrentStep + 1);
     showStep(m_prog.CurrentStep + 1);
     refreshPreviews();
 }
@@ -827,6 +920,10 @@ void TfrmMain::showValveList()
     refreshOverview();
     for (QToolButton* b : m_actions->valveButtons)
         b->setEnabled(shown);
+    // The set numbers belong to the action shown; with none there is
+    // nowhere to keep a number typed.
+    for (QSpinBox* e : m_machine->feederEdits)
+        e->setEnabled(shown);
 }
 
 void TfrmMain::refreshFeederEditors()
@@ -835,9 +932,14 @@ void TfrmMain::refreshFeederEditors()
     if (k < 0)
         return;
     m_loading = true;
-    for (int f = 0; f < FeederJacWords::FeederCount; ++f)
-        m_machine->feederEdits[size_t(f)]->setValue(
-            m_prog.actions[size_t(k)].feederJacWords.feeder(FeederJacWords::Feeder(f)));
+    for (int f = 0; f < FeederJacWords::FeederCount; ++f) {
+        // A number past the 20 sets (from an imported file) is shown and
+        // kept as it is; its preview stays empty.
+        const int set = m_prog.actions[size_t(k)].feederJacWords.feeder(FeederJacWords::Feeder(f));
+        QSpinBox* e = m_machine->feederEdits[size_t(f)];
+        e->setMaximum(qMax(chain::SelectionSetCount, set));
+        e->setValue(set);
+    }
     m_loading = false;
     refreshPreviews();
 }
@@ -932,6 +1034,7 @@ bool TfrmMain::editValve(int row, int valve, const QString& io, int angle)
 
 void TfrmMain::valveRowDoubleClick(int row)
 {
+    takeInEdit();
     if (m_prog.CurrentAction < 0 || row < 1 || row > kValveRows)
         return;
     const ValveOperation op = m_editor->valveRow(row);
@@ -966,6 +1069,7 @@ bool TfrmMain::copyAction(int from, int to)
 
 bool TfrmMain::acUndoExecute()
 {
+    takeInEdit();
     if (!m_editor->undo())
         return false;
     showProgram();
@@ -974,6 +1078,7 @@ bool TfrmMain::acUndoExecute()
 
 bool TfrmMain::acRedoExecute()
 {
+    takeInEdit();
     if (!m_editor->redo())
         return false;
     showProgram();
@@ -987,7 +1092,7 @@ void TfrmMain::showProgram()
     m_steps->edtzs->setValue(m_prog.TotalNeedles);
     rebuildStepList(stepListRows(m_prog.StepCount, m_steps->bjCell->RowCount() - 1));
     const int row = m_editor->currentRow();
-    m_steps->bjCell->MoveCursor(1, row);
+    moveStepCursor(row);
     refreshStepEditors();
     // Shown afresh, not left: the program comes back exactly as it was.
     showAction(action, true);
@@ -1000,6 +1105,7 @@ void TfrmMain::showProgram()
 
 void TfrmMain::prepareForFile()
 {
+    takeInEdit();
     storeEditors();
     m_editor->storeList();
     showAction(m_prog.CurrentAction, true);
@@ -1009,12 +1115,26 @@ void TfrmMain::prepareForFile()
 void TfrmMain::showFailedStep()
 {
     const int row = m_prog.CurrentStep + 1;
-    m_steps->bjCell->MoveCursor(1, row);
+    moveStepCursor(row);
     showStep(row);
+}
+
+bool TfrmMain::saveBeforeReplacing()
+{
+    if (!m_editor->modified())
+        return true;
+    const Prompts::Answer a = m_prompts->ask(m_msg.text(ChainText::Caption), m_msg.text(ChainText::OpenSaveQuestion),
+                                             Prompts::Buttons::YesNoCancel);
+    if (a == Prompts::Answer::No)
+        return true;
+    return a == Prompts::Answer::Yes && acSaveExecute() == Result::Done;
 }
 
 TfrmMain::Result TfrmMain::acOpenExecute()
 {
+    takeInEdit();
+    if (!saveBeforeReplacing())
+        return Result::Cancelled;
     storeEditors();
     m_editor->storeList();
     const Result r = m_cmd->open();
@@ -1058,6 +1178,9 @@ ChainFormat TfrmMain::guessFormat(const QString& path)
 
 TfrmMain::Result TfrmMain::openFileAtStart(const QString& path)
 {
+    takeInEdit();
+    if (!saveBeforeReplacing())
+        return Result::Cancelled;
     return openFile(QFileInfo(path).absoluteFilePath(), guessFormat(path));
 }
 
@@ -1068,7 +1191,7 @@ void TfrmMain::afterOpen()
     m_editor->programOpened();
     m_steps->edtzs->setValue(m_prog.TotalNeedles);
     rebuildStepList(qMax(50, qMin(chain::StepRecords, m_prog.StepCount + 10)));
-    m_steps->bjCell->MoveCursor(1, 1);
+    moveStepCursor(1);
     showStep(1);
     refreshPreviews();
     refreshTitle();
@@ -1097,15 +1220,16 @@ void TfrmMain::afterSave(Result r)
         showFailedStep();
         return;
     }
-    // Every step passed: the row after the last step is selected, ready for the next one.
-    TCell* bj = m_steps->bjCell;
-    bj->MoveCursor(1, qMin(m_prog.StepCount + 1, bj->RowCount() - 1));
+    // The highlight stays on the step on screen: moving it past the last
+    // step alone would leave the editors on one step and the list on another.
     if (r == Result::Done)
-        refreshTitle();
+        m_editor->setClean();
+    refreshTitle();
 }
 
 void TfrmMain::acExportExecute()
 {
+    takeInEdit();
     TFrmdzxz dlg(this, m_english, TFrmdzxz::Mode::Export, qMax(1, m_prog.CurrentAction + 1));
     if (dlg.exec() == QDialog::Accepted)
         exportAction(dlg.action() - 1);
@@ -1113,6 +1237,7 @@ void TfrmMain::acExportExecute()
 
 void TfrmMain::acImportExecute()
 {
+    takeInEdit();
     TFrmdzxz dlg(this, m_english, TFrmdzxz::Mode::Import, qMax(1, m_prog.CurrentAction + 1));
     if (dlg.exec() == QDialog::Accepted)
         importAction(dlg.action() - 1);
@@ -1155,6 +1280,7 @@ bool TfrmMain::loadValveNames(const QString& path, bool quiet)
 
 bool TfrmMain::acValveNamesExecute()
 {
+    takeInEdit();
     const QString path = m_prompts->openFileName(QString(), m_msg.text(ChainText::CfgFileFilter), m_appDir);
     if (path.isEmpty())
         return false;
@@ -1163,6 +1289,7 @@ bool TfrmMain::acValveNamesExecute()
 
 void TfrmMain::acParameterExecute()
 {
+    takeInEdit();
     // The dialog writes the valve parameters and machine parameters itself
     // on OK; as one edit it can be taken back.
     m_editor->edit([&] {
@@ -1173,6 +1300,7 @@ void TfrmMain::acParameterExecute()
 
 void TfrmMain::acDensityExecute()
 {
+    takeInEdit();
     const DensityTables& d = m_prog.densityTables;
     TFrmztljmd dlg(this, m_english, d.needleDensity, d.edgeDensity, d.elasticSpeed);
     if (dlg.exec() == QDialog::Accepted) {
@@ -1186,6 +1314,7 @@ void TfrmMain::acDensityExecute()
 
 void TfrmMain::acSelectionExecute(int set)
 {
+    takeInEdit();
     Tfrmxzzlsz::Sets sets{};
     for (int i = 0; i < chain::SelectionSetCount; ++i)
         std::copy(m_prog.selectionSets[size_t(i)].bytes.begin(), m_prog.selectionSets[size_t(i)].bytes.end(),
@@ -1204,9 +1333,10 @@ void TfrmMain::acSelectionExecute(int set)
 
 bool TfrmMain::confirmClose()
 {
-    // Every change reaches the program as it is made, so the changed mark
-    // covers values still shown in the step editors too.
-    if (m_prog.SavedFlag)
+    // A value still being typed counts; then every change is in the program
+    // and the changed mark covers it.
+    takeInEdit();
+    if (!m_editor->modified())
         return true;
     const Prompts::Answer a = m_prompts->ask(m_msg.text(ChainText::Caption), m_msg.text(ChainText::ExitSaveQuestion),
                                              Prompts::Buttons::YesNo);

@@ -63,6 +63,9 @@ public:
     void acSelectionExecute(int set = 0);
     // "退出": asks when there are unsaved changes; true when the window may close.
     bool acExitExecute();
+    // Every command first takes in the number field being edited, as if
+    // Enter had been pressed (the needles question included).
+    void takeInEdit();
     bool confirmClose();
     // Undo / redo of the last edit of the program.
     bool acUndoExecute();
@@ -119,6 +122,13 @@ private:
     void startUp();
     QString shippedFile(const QString& name) const;
     void afterOpen();
+    // Before a program is replaced: asks to save unsaved work (Yes / No /
+    // Cancel). False when the user cancels or the save did not happen.
+    bool saveBeforeReplacing();
+    // The step list's highlight moved (keys or mouse): that step is shown.
+    void stepCursorMoved(int row);
+    // Puts the highlight on `row` without it counting as a move of the user's.
+    void moveStepCursor(int row);
     // The steps of an edit of the step list: store the step editors, run
     // `op` (it returns the row to show, 0 when refused), rebuild the list,
     // put the cursor on the row and show it.
@@ -160,6 +170,8 @@ private:
     std::unique_ptr<ChainEditor> m_editor;
     bool m_loading = false;
     bool m_askingNeedles = false;
+    bool m_takingIn = false;
+    bool m_actionTyped = false;   // edtdzcs changed since its action was last shown
     bool m_exitConfirmed = false;
     int m_labelNo = 3;
 

@@ -179,6 +179,15 @@ TEST_F(EditorRules, LeavingAStepClearsItsHiddenBytesAndCountsAsAChange)
     EXPECT_EQ(prog.steps[2].byte(StepField::Interval1), 0);
     EXPECT_EQ(prog.steps[2].byte(StepField::Progression2), 0);
     EXPECT_FALSE(prog.SavedFlag);
+    // A change of the document like any other: it can be taken back.
+    EXPECT_EQ(ed.undoCount(), 1);
+    ASSERT_TRUE(ed.undo());
+    EXPECT_EQ(prog.steps[2].byte(StepField::Interval1), 9);
+    EXPECT_TRUE(prog.SavedFlag);
+    // With nothing to clear, leaving a step is no change.
+    ed.selectStep(2);
+    ed.storeStep();
+    EXPECT_TRUE(prog.SavedFlag);
     EXPECT_EQ(ed.undoCount(), 0);
 }
 
@@ -359,7 +368,7 @@ TEST(ChainFileRead, AFileCutInItsStepsOpensWithWhatItHolds)
     ASSERT_EQ(cmd.openFile(path, ChainFormat::Ca7), ChainCommands::Result::Done);
     EXPECT_EQ(prog.StepCount, 5);
     EXPECT_FALSE(prog.SavedFlag);
-    ASSERT_EQ(prompts.calls.size(), 1u);
+    ASSERT_EQ(prompts.calls.size(), 2u);   // the warning, then the offer to drop the empty steps (not taken)
     EXPECT_EQ(prompts.calls[0].icon, Prompts::Icon::Warning);
     EXPECT_EQ(prompts.calls[0].text, path + QStringLiteral(" 不完整：5 步中只读到 3 步，缺少的步骤为空。程序已标记为已修改。"));
 

@@ -245,16 +245,20 @@ TEST(ChainProgram, ChangingNeedlesOnNoResamplesOnlyTheSets)
             ASSERT_EQ(p.selectionSets[size_t(s)].needle(n), n < 200) << "set " << s + 1 << " needle " << n;
 }
 
-TEST(ChainProgram, ChangingFromOrToZeroNeedlesKeepsTheSets)
+// Nothing is resampled from or to an empty cylinder: what lies within the
+// new total stays, nothing past it stays selected.
+TEST(ChainProgram, ChangingFromOrToZeroNeedlesKeepsOnlyWhatLiesWithinTheTotal)
 {
     ChainProgram p;
     p.selectionSets[0].setNeedle(3, true);
+    p.selectionSets[0].setNeedle(200, true);
     p.TotalNeedles = 0;
     p.changeTotalNeedles(144, true);
     EXPECT_TRUE(p.selectionSets[0].needle(3));
+    EXPECT_FALSE(p.selectionSets[0].needle(200));
     EXPECT_EQ(p.TotalNeedles, 144);
     p.changeTotalNeedles(0, true);
-    EXPECT_TRUE(p.selectionSets[0].needle(3));
+    EXPECT_FALSE(p.selectionSets[0].needle(3));
     EXPECT_EQ(p.TotalNeedles, 0);
 }
 

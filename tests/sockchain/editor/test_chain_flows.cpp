@@ -269,8 +269,12 @@ TEST_F(EditorFixture, ExitAfterAStepChangeAsksAndAFailedSaveKeepsTheWindow)
     open();
     writeChain(QStringLiteral("e.Ca7"), p, ChainWriteKind::Ca7Save);
     ASSERT_EQ(win->openFile(path(QStringLiteral("e.Ca7")), ChainFormat::Ca7), TfrmMain::Result::Done);
+    // Looking at another step is no change; changing it is.
     win->stepListClick(3);
     prompts.clear();
+    EXPECT_TRUE(win->confirmClose());
+    EXPECT_TRUE(prompts.calls.empty());
+    win->toggleSwitch(StepSwitch::Oil);
     prompts.push(Prompts::Answer::No);
     EXPECT_TRUE(win->acExitExecute());
     EXPECT_EQ(prompts.calls[0].text, QStringLiteral("链条配置文件已被修改，退出前需要保存吗？"));

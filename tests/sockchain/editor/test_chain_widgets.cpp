@@ -60,7 +60,7 @@ TEST_F(WindowFixture, ClickOnAStepRowShowsIt)
     EXPECT_EQ(find<QSpinBox>(QStringLiteral("edtdzcs"))->value(), 3);
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("edtdz"))->text(), QStringLiteral("3"));
     EXPECT_EQ(win->program().CurrentStep, 2);
-    EXPECT_FALSE(win->program().SavedFlag); // the editors of step 1 were stored
+    EXPECT_TRUE(win->program().SavedFlag); // looking at a step changes nothing
 }
 
 TEST_F(WindowFixture, DoubleClickOnAFeederRowOpensTheYarnDialog)
