@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
 const QString kSection = QStringLiteral("SettingParameter");
 }
@@ -28,7 +30,10 @@ KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoom
     d.Dock->setObjectName(QStringLiteral("KnittedViewDock"));
     d.Pane = new TKnittedViewPane(doc, english, d.Dock);
     d.Dock->setWidget(d.Pane);
+    // Beside the canvas: right of it, next to (not under) the overview.
     window.addDockWidget(Qt::RightDockWidgetArea, d.Dock);
+    if (auto* overview = window.findChild<QDockWidget*>(QStringLiteral("Panel6Dock")))
+        window.splitDockWidget(overview, d.Dock, Qt::Horizontal);
     d.Dock->hide();
 
     // The stitch proportions and zoom live with the other view settings.
@@ -45,7 +50,12 @@ KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoom
     auto* action = new QAction(QStringLiteral("编织效果"), &window);
     action->setObjectName(QStringLiteral("acKnittedView"));
     action->setCheckable(true);
-    QObject::connect(action, &QAction::toggled, d.Dock, &QDockWidget::setVisible);
+    QObject::connect(action, &QAction::toggled, d.Dock, [&window, dock = d.Dock](bool on) {
+        dock->setVisible(on);
+        // A useful width the first time; later the user's own.
+        if (on && !dock->isFloating() && dock->width() < 300)
+            window.resizeDocks({dock}, {std::max(300, window.width() * 3 / 8)}, Qt::Horizontal);
+    });
     QObject::connect(d.Dock, &QDockWidget::visibilityChanged, action, [action, dock = d.Dock](bool) {
         // Tabbed behind another dock it is not "visible" but still open.
         action->setChecked(!dock->isHidden());
