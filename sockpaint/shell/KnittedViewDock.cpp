@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -52,9 +53,12 @@ KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoom
     action->setCheckable(true);
     QObject::connect(action, &QAction::toggled, d.Dock, [&window, dock = d.Dock](bool on) {
         dock->setVisible(on);
-        // A useful width the first time; later the user's own.
-        if (on && !dock->isFloating() && dock->width() < 300)
-            window.resizeDocks({dock}, {std::max(300, window.width() * 3 / 8)}, Qt::Horizontal);
+        // A useful width the first time (once the dock is laid out); later the user's own.
+        if (on)
+            QTimer::singleShot(0, dock, [&window, dock] {
+                if (!dock->isFloating() && dock->width() < 300)
+                    window.resizeDocks({dock}, {std::max(300, window.width() * 3 / 8)}, Qt::Horizontal);
+            });
     });
     QObject::connect(d.Dock, &QDockWidget::visibilityChanged, action, [action, dock = d.Dock](bool) {
         // Tabbed behind another dock it is not "visible" but still open.
