@@ -15,7 +15,8 @@
 int KnittedSettings::StitchHeight() const
 {
     const int w = std::max(1, AspectW), h = std::max(1, AspectH);
-    return std::max(1, int(std::lround(double(StitchWidth) * h / w)));
+    // Capped so that a tall proportion at a large zoom keeps the tiles small.
+    return std::clamp(int(std::lround(double(StitchWidth) * h / w)), 1, kMaxStitchHeight);
 }
 
 bool KnittedSettings::SetAspect(const QString& text)

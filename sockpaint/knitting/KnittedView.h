@@ -39,6 +39,7 @@ struct KnittedSettings {
 
     static constexpr int kMinStitchWidth = 1;
     static constexpr int kMaxStitchWidth = 64;
+    static constexpr int kMaxStitchHeight = 128;
     int StitchHeight() const;
     // "W:H" with both 1..16, e.g. "4:3"; false (settings unchanged) otherwise.
     bool SetAspect(const QString& text);

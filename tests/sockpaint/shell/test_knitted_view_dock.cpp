@@ -82,6 +82,14 @@ TEST(KnittedViewDock, CommandShowsALiveViewThatRedrawsOnlyEditedRowsAndSavesTheP
     EXPECT_TRUE(a->isChecked());
     EXPECT_FALSE(dock->isHidden());
     ASSERT_TRUE(r.waitFor([&] { return pane->UpdateCount() > 0 && !pane->Picture().Image().isNull(); }));
+    // Let the dock settle at its first width (each resize is a full draw).
+    for (int last = -1; last != pane->UpdateCount();) {
+        last = pane->UpdateCount();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 150)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     EXPECT_EQ(pane->Picture().Rows().Count(), 80);   // 60 rows, rows 10..19 knitted 3 times
 
     // A stitch drawn on the canvas (as the pencil does) reaches the view at
