@@ -261,14 +261,6 @@ void TKnittedViewPane::SetEditorRows(int top, int bottom)
         Refresh();
 }
 
-void TKnittedViewPane::clampOrigin(const KnitSource& src)
-{
-    const int64_t rows = m_picture.Rows().Count();
-    const int shown = std::max(1, m_picture.RowsShown());
-    m_firstRow = std::clamp<int64_t>(m_firstRow, 0, std::max<int64_t>(0, rows - shown));
-    m_firstNeedle = std::clamp(m_firstNeedle, 0, std::max(0, src.Width - std::max(1, m_picture.NeedlesShown())));
-}
-
 void TKnittedViewPane::update_()
 {
     m_pending = false;

@@ -71,7 +71,6 @@ private:
     void update_();
     void readControls();
     void showSettings();
-    void clampOrigin(const KnitSource& src);
 
     PatternDocument& m_doc;
     bool m_english;
