@@ -3,6 +3,7 @@
 #include "untAbout.h"
 
 #include "ColorBar.h"
+#include "KnittedViewDock.h"
 #include "LayerPanel.h"
 #include "RegionActions.h"
 #include "KnittingActions.h"
@@ -177,6 +178,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
         addToolBar(knit);
     addToolBar(m_knitting->MakeToolBar());
     m_knitting->SetMotifPanel(m_motifPanel);
+    AddKnittedViewDock(*this, *m_ctx, *m_view, *m_box, m_shell->Config(), *m_ask, en);
     buildColorDock();
     m_colorDock->hide();
     buildColorMenu();

@@ -34,14 +34,21 @@ const HelpEntry kHelp[] = {
     {"pattern", "check", "socktool pattern check PATTERN",
      "Runs the save checks (and counts main-shuttle strokes a save would clear because no main shuttle\n"
      "is configured); exit status 1 when one of them would stop or question a save."},
-    {"pattern", "render", "socktool pattern render PATTERN OUT.png [--zoom N] [--grid] [--controls] [--layer 0..5|all] [--size MAXPX]",
+    {"pattern", "render", "socktool pattern render PATTERN OUT.png [--zoom N] [--grid] [--controls] [--layer 0..5|all] [--size MAXPX]\n"
+                         "       socktool pattern render PATTERN OUT.png --knitted [--rounds] [--tube ANGLE] [--aspect W:H]\n"
+                         "                                [--zoom N] [--controls] [--size MAXPX]",
      "Draws the pattern as the editor shows it into a PNG picture: every stitch an N x N square in its\n"
      "palette colour (--zoom 1..30, default 1), with the grid (--grid, from zoom 4 on) and the 16 control\n"
      "columns (--controls) when asked. --layer picks the layer shown; 'all' lays elastic, overlap and terry\n"
      "over the colours. --size MAXPX (1..16384) keeps the picture within MAXPX x MAXPX: without --zoom the\n"
      "largest zoom that fits is taken, a picture still too large is scaled down. Pictures larger than\n"
      "16384 pixels a side or 64 million pixels are refused, unless --size is given without --zoom: then\n"
-     "the pattern is sampled straight into the bounded picture."},
+     "the pattern is sampled straight into the bounded picture.\n"
+     "With --knitted it draws the knitted view of the whole piece instead (the editor's \"Save Knitted\n"
+     "Picture\"): each stitch a shaded loop N pixels wide (--zoom 1..64, default 8) and as tall as\n"
+     "--aspect W:H says (default 4:3); --rounds repeats the rows of each round, --tube ANGLE wraps the\n"
+     "course round a cylinder turned ANGLE degrees (0: the middle needle in front, 180: the join),\n"
+     "--controls adds the strip of control signals. --size MAXPX picks the largest zoom that fits."},
     {"chain", "dump", "socktool chain dump CHAIN [--format ca7|7f|6f|old] [--key HEX]",
      "Prints a chain file (.Ca7, .Cat) as JSON."},
     {"chain", "load", "socktool chain load JSON OUT [--format ca7|ca7-saveas|7f] [--key HEX]",

@@ -15,6 +15,7 @@
 #include "sockpaint/document/PictureFile.h"
 #include "common/ProfileFile.h"
 #include "sockpaint/document/SaveChecks.h"
+#include "sockpaint/knitting/KnittedView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 
@@ -40,7 +42,8 @@ const char* kUsage =
     "       socktool pattern dump PATTERN\n"
     "       socktool pattern load JSON OUT [--yes]\n"
     "       socktool pattern check PATTERN\n"
-    "       socktool pattern render PATTERN OUT.png [--zoom N] [--grid] [--controls] [--layer 0..5|all] [--size MAXPX]\n";
+    "       socktool pattern render PATTERN OUT.png [--zoom N] [--grid] [--controls] [--layer 0..5|all] [--size MAXPX]\n"
+    "       socktool pattern render PATTERN OUT.png --knitted [--rounds] [--tube ANGLE] [--aspect W:H] [--zoom N] [--controls] [--size MAXPX]\n";
 
 int patternUsage() { return socktool::usage(kUsage); }
 
@@ -315,11 +318,75 @@ int patternCheck(const QStringList& args)
     return legal && rows.Row < 0 && dropped == 0 ? ExitOk : ExitRefused;
 }
 
+// The knitted view's picture of the whole piece: what the editor's
+// "Save Knitted Picture" writes with the same settings.
+int patternRenderKnitted(const Options& o)
+{
+    const QString in = o.positional.at(0), out = o.positional.at(1);
+    if (o.has("--grid") || o.values.contains(QStringLiteral("--layer")))
+        return error(QStringLiteral("--grid and --layer do not go with --knitted"));
+    KnittedSettings s;
+    s.Rounds = o.has("--rounds");
+    s.ControlStrip = o.has("--controls");
+    int size = 0;
+    if (o.values.contains(QStringLiteral("--zoom"))
+        && !parseInt(o.values.value(QStringLiteral("--zoom")), KnittedSettings::kMinStitchWidth,
+                     KnittedSettings::kMaxStitchWidth, s.StitchWidth))
+        return error(QStringLiteral("--zoom must be a whole number from %1 to %2 with --knitted")
+                         .arg(KnittedSettings::kMinStitchWidth)
+                         .arg(KnittedSettings::kMaxStitchWidth));
+    if (o.values.contains(QStringLiteral("--size"))
+        && !parseInt(o.values.value(QStringLiteral("--size")), 1, int(PatternPicture::kMaxSide), size))
+        return error(QStringLiteral("--size must be a whole number of pixels from 1 to %1").arg(PatternPicture::kMaxSide));
+    if (o.values.contains(QStringLiteral("--aspect")) && !s.SetAspect(o.values.value(QStringLiteral("--aspect"))))
+        return error(QStringLiteral("--aspect must be W:H with both 1..16, for example 4:3"));
+    if (o.values.contains(QStringLiteral("--tube"))) {
+        bool ok = false;
+        const double angle = o.values.value(QStringLiteral("--tube")).toDouble(&ok);
+        if (!ok || !std::isfinite(angle) || angle < -360 || angle > 360)
+            return error(QStringLiteral("--tube must be an angle in degrees from -360 to 360"));
+        s.Tube = true;
+        s.TubeAngle = angle;
+    }
+
+    Context c;
+    QString why;
+    if (!c.open(in, &why))
+        return error(QStringLiteral("%1: %2").arg(in, why));
+    KnitSource src = KnitSource::FromDocument(c.doc);
+    src.Canvas = nullptr;   // the planes as read
+    if (size > 0 && !o.values.contains(QStringLiteral("--zoom")))
+        s.StitchWidth = KnittedStitchWidthFor(src, s, size);
+    QImage picture = RenderKnittedPiece(src, s, &why);
+    if (picture.isNull())
+        return error(QStringLiteral("%1: %2").arg(in, why));
+    if (size > 0 && (picture.width() > size || picture.height() > size))
+        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!AtomicFile::writeImage(out, picture, "PNG", &why))
+        return error(why.isEmpty() ? QStringLiteral("Cannot make the PNG picture of %1").arg(in)
+                                   : QStringLiteral("Cannot write %1: %2").arg(out, why));
+    QJsonObject json = summary(c.doc, out);
+    json.insert(QStringLiteral("pictureWidth"), picture.width());
+    json.insert(QStringLiteral("pictureHeight"), picture.height());
+    json.insert(QStringLiteral("knitted"), true);
+    json.insert(QStringLiteral("zoom"), s.StitchWidth);
+    json.insert(QStringLiteral("aspect"), s.AspectText());
+    json.insert(QStringLiteral("pieceRows"), double(KnitRowMap(src.Rounds, src.Height, s.Rounds).Count()));
+    json.insert(QStringLiteral("tube"), s.Tube ? QJsonValue(s.TubeAngle) : QJsonValue(QJsonValue::Null));
+    printJson(json);
+    return ExitOk;
+}
+
 int patternRender(const QStringList& args)
 {
-    const Options o(args, {"--zoom", "--layer", "--size"}, {"--grid", "--controls"});
+    const Options o(args, {"--zoom", "--layer", "--size", "--tube", "--aspect"},
+                    {"--grid", "--controls", "--knitted", "--rounds"});
     if (!o.bad.isEmpty() || o.positional.size() != 2)
         return patternUsage();
+    if (o.has("--knitted"))
+        return patternRenderKnitted(o);
+    if (o.has("--rounds") || o.values.contains(QStringLiteral("--tube")) || o.values.contains(QStringLiteral("--aspect")))
+        return error(QStringLiteral("--rounds, --tube and --aspect go with --knitted"));
     const QString in = o.positional.at(0), out = o.positional.at(1);
     int zoom = 1, size = 0, layer = LayerColors;
     const bool allLayers = o.values.value(QStringLiteral("--layer")) == QLatin1String("all");
