@@ -31,6 +31,18 @@ FileKind kindOf(const QString& path)
     return FileKind::Unknown;
 }
 
+// A name without a known extension is told by its first bytes, as the desktop's
+// file types tell it: "HL", FF FF, and for patterns the fixed run of 3, 0 pairs at 30.
+FileKind kindOfContent(const QByteArray& b)
+{
+    if (!b.startsWith(QByteArrayLiteral("HL\xff\xff")))
+        return FileKind::Unknown;
+    static const char run[] = {3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0};
+    if (b.size() >= 30 + int(sizeof run) && std::memcmp(b.constData() + 30, run, sizeof run) == 0)
+        return FileKind::Pattern;
+    return FileKind::Elastic;
+}
+
 void putRgb0(ByteWriter& w, int off, QRgb c)
 {
     w.u8(off, uint8_t(qRed(c)));
@@ -457,13 +469,15 @@ bool DecodeElasticFile(const QByteArray& bytes, PatternData& out, QString* error
 }
 
 namespace {
-bool readInto(PatternDocument& doc, const QString& path, FileKind kind, bool clearHeader, QString* error)
+bool readInto(PatternDocument& doc, const QString& path, FileKind& kind, bool clearHeader, QString* error)
 {
     const bool en = doc.EnglishInterface;
     QFile file;
     QByteArray bytes;
     if (!readAll(file, path, bytes, error, en))
         return false;
+    if (kind == FileKind::Unknown)
+        kind = kindOfContent(bytes);
     PatternData fresh = kind == FileKind::Elastic ? static_cast<const PatternData&>(doc) : headerCopy(doc);
     if (clearHeader)
         fresh.ClearHeaderData();
@@ -496,22 +510,25 @@ bool readInto(PatternDocument& doc, const QString& path, FileKind kind, bool cle
 
 bool ReadPatternFile(PatternDocument& doc, const QString& path, QString* error)
 {
-    return readInto(doc, path, FileKind::Pattern, false, error);
+    FileKind kind = FileKind::Pattern;
+    return readInto(doc, path, kind, false, error);
 }
 
 bool ReadOldPatternFile(PatternDocument& doc, const QString& path, QString* error)
 {
-    return readInto(doc, path, FileKind::Old, false, error);
+    FileKind kind = FileKind::Old;
+    return readInto(doc, path, kind, false, error);
 }
 
 bool ReadElasticFile(PatternDocument& doc, const QString& path, QString* error)
 {
-    return readInto(doc, path, FileKind::Elastic, false, error);
+    FileKind kind = FileKind::Elastic;
+    return readInto(doc, path, kind, false, error);
 }
 
 bool OpenPatternDocument(PatternDocument& doc, const QString& path, const ProfileFile& config, QString* error)
 {
-    const FileKind kind = kindOf(path);
+    FileKind kind = kindOf(path);
     if (!readInto(doc, path, kind, true, error))
         return false;
     doc.EditLayer = LayerColors;

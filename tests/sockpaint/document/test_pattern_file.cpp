@@ -376,3 +376,49 @@ TEST(ElasticFile, ThreeByTwoOpensWithOneElasticStitch)
     EXPECT_EQ(e.doc.CanvasLine(0)[1], 18);
     EXPECT_EQ(e.doc.CurrentFileName, file);
 }
+
+// A name without a known extension (a file copied from a machine's drive, a
+// thumbnail request) is opened by what its first bytes say it is.
+TEST(PatternFile, ANameWithoutAKnownExtensionIsOpenedByItsContent)
+{
+    DocEnv e;
+    e.blank(12, 4);
+    e.doc.StitchPlane[2][5] = 20;
+    e.doc.RoundsTable[0] = {1, 3, 2};
+    e.doc.RoundsCount = 1;
+    const QString pattern = e.path(QStringLiteral("sock.hly"));
+    ASSERT_TRUE(WritePatternFile(e.doc, pattern, e.prompts));
+    Plane elastic(2, PlaneRow(5, 18));
+    elastic[1][2] |= 128;
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int width;   // 0: refused
+    };
+    const Case cases[] = {
+        {"sock", readFile(pattern), 12},
+        {"sock.bak", readFile(pattern), 12},
+        {"rib", EncodeElasticFile(elastic, 3, 2, QStringLiteral("rib.els")), 3},
+        {"notes", QByteArray(900, 'x'), 0},
+        {"empty", QByteArray(), 0},
+    };
+    for (const Case& c : cases) {
+        DocEnv back;
+        const QString file = back.path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(file, c.bytes));
+        QString error;
+        EXPECT_EQ(OpenPatternDocument(back.doc, file, back.config, &error), c.width != 0) << c.name;
+        if (c.width == 0) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("文件不存在或非法，打开失败"))) << c.name << " " << error.toStdString();
+            continue;
+        }
+        EXPECT_EQ(back.doc.PatternWidth, c.width) << c.name;
+        if (c.width == 12) {
+            EXPECT_EQ(back.doc.StitchPlane, e.doc.StitchPlane) << c.name;
+            EXPECT_EQ(back.doc.RoundsCount, 1) << c.name;
+        } else {
+            EXPECT_EQ(back.doc.StitchPlane[1][2], 0x92) << c.name;
+        }
+    }
+}
