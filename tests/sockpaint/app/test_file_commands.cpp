@@ -532,7 +532,7 @@ TEST(Picture, ImportNeedsAPatternAndExportKeepsItUnsaved)
 }
 
 namespace {
-// A two-colour 8-bit picture: value 7 on the diagonal, 3 elsewhere.
+// A two-colour 8-bit picture: value 7 on the diagonal (the top-left colour), 3 elsewhere.
 QString twoColourBmp(ShellRig& rig, int w, int h)
 {
     QImage pic(w, h, QImage::Format_Indexed8);
@@ -590,11 +590,12 @@ TEST(Picture, ImportStartsANewDocumentWithoutTheOldKnittingData)
     EXPECT_EQ(d.ControlAreaSizes, (std::array<int, 2>{50, 50}));
     EXPECT_FALSE(d.DocumentModified);
 
-    // The elastic marks the diagonal; every stitch's colour code is "1F", not "1C-1".
+    // The elastic marks the second colour (all but the diagonal); every
+    // stitch's colour code is "1F", not "1C-1".
     EXPECT_EQ(d.EditLayer, LayerElastic);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 24; ++x)
-            ASSERT_EQ(d.StitchPlane[size_t(y)][size_t(x)], uint8_t((x == y ? 128 : 0) | 18)) << x << "," << y;
+            ASSERT_EQ(d.StitchPlane[size_t(y)][size_t(x)], uint8_t((x != y ? 128 : 0) | 18)) << x << "," << y;
 
     // The layer boxes follow the elastic layer: its own box checked and
     // fixed, plating checked but free.
@@ -627,7 +628,7 @@ TEST(Picture, TwoColourImportIntoEachFunctionLayerKeepsTheColourLayer1F)
         EXPECT_EQ(rig.doc().EditLayer, c.layer);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 24; ++x)
-                ASSERT_EQ(rig.doc().StitchPlane[size_t(y)][size_t(x)], uint8_t((x == y ? c.bit : 0) | 15))
+                ASSERT_EQ(rig.doc().StitchPlane[size_t(y)][size_t(x)], uint8_t((x != y ? c.bit : 0) | 15))
                     << c.option << " " << x << "," << y;
         const LayerBoxes& b = rig.shell->Layers().Boxes();
         for (int k = 0; k < 4; ++k)

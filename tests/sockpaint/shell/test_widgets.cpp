@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 void EnsureApplication()
 {
     if (QApplication::instance())
@@ -568,13 +570,15 @@ TEST(MainWindow, TransparentBoxMakesTheGroundTransparentAndMarksIt)
 }
 
 namespace {
-// Closes the next modal dialog with `result` once it is shown; its object name is kept.
-void answerNextDialog(QString* name, int result)
+// Closes the next modal dialog with `result` once it is shown (after `fill`); its object name is kept.
+void answerNextDialog(QString* name, int result, std::function<void(QDialog&)> fill = {})
 {
-    QTimer::singleShot(0, [name, result] {
+    QTimer::singleShot(0, [name, result, fill] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             if (name)
                 *name = d->objectName().isEmpty() ? QStringLiteral("?") : d->objectName();
+            if (fill)
+                fill(*d);
             d->done(result);
         }
     });
@@ -589,8 +593,12 @@ TEST(MainWindow, ExchangeKeepsItsStatusAndThePaintBoxOpensTheHeelSettings)
     QImage& canvas = r.w->Context().Document().Canvas;
     canvas.setPixel(1, 1, 3);
     QString shown;
-    answerNextDialog(&shown, QDialog::Accepted);
+    answerNextDialog(&shown, QDialog::Accepted, [](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("cbColor1"))->setCurrentIndex(0);
+        d.findChild<QComboBox*>(QStringLiteral("cbColor2"))->setCurrentIndex(1);
+    });
     r.find<QAction>("dxBarButton80")->trigger();
+    EXPECT_EQ(canvas.pixelIndex(1, 1), r.w->Context().Document().Index1F);   // swapped
     EXPECT_EQ(shown, QStringLiteral("frmcolorhh"));
     EXPECT_EQ(r.find<QLabel>("StatusPanel4")->text(), QStringLiteral("颜色互换：选择需要互换的两种颜色，按确定。"));
 

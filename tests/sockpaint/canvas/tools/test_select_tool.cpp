@@ -240,7 +240,7 @@ TEST_F(SelectTest, FixedScaleDoublesAndHalvesAtTheSameCornerOrRefuses)
         {{1, 1}, {5, 3}, 0, PaintText(PaintMsg::ScaleOutOfRange, false)},
         {{1, 1}, {5, 3}, 500, PaintText(PaintMsg::ScaleOutOfRange, false)},
         {{1, 1}, {5, 3}, 400, PaintText(PaintMsg::ScaleDoesNotFitHere, false).arg(20).arg(12)},
-        {{12, 8}, {15, 10}, 150, PaintText(PaintMsg::ScaleDoesNotFitHere, false).arg(6).arg(4)},
+        {{16, 9}, {19, 11}, 150, PaintText(PaintMsg::ScaleDoesNotFitHere, false).arg(6).arg(4)},
     };
     for (const auto& c : cases) {
         select(c.from, c.to);
