@@ -624,10 +624,10 @@ void TMainfrm::rebuildFloatColors()
         b->setText(excluded ? QStringLiteral("×") : QString());
         b->show();
     }
-    // As wide as its buttons, not as wide as sixteen.
+    // As wide as its buttons, not as wide as sixteen (but wide enough for its title).
     const int shown = std::clamp(int(colors.size()), 1, int(m_floatButtons.size()));
     if (QWidget* body = m_colorDock->widget())
-        body->setFixedSize(2 + 32 * shown + 1, 26);
+        body->setFixedSize(std::max(2 + 32 * shown + 1, fontMetrics().horizontalAdvance(m_colorDock->windowTitle()) + 64), 26);
     if (!colors.empty() && m_colorDock->isHidden()) {
         m_colorDock->setFloating(true);
         m_colorDock->show();
