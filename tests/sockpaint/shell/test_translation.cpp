@@ -234,6 +234,8 @@ TEST(Translation, RegionTipsAndHelpTextsInBothLanguages)
     };
     for (const auto& c : cases) {
         EnglishRig r(c.english);
+        for (const char* name : {"acTBMirror", "acRColor", "acRotate", "Colortool1", "acLamao", "acRese", "ToolButton1"})
+            ASSERT_NE(r.find<QAction>(name), nullptr) << name;
         if (c.english) {
             EXPECT_EQ(r.find<QAction>("acTBMirror")->toolTip(), QStringLiteral("Top-Bottom Mirror"));
             EXPECT_EQ(r.find<QAction>("acRColor")->toolTip(), QStringLiteral("Region Color Change"));
