@@ -109,6 +109,8 @@ QString textOf(const Slot& s)
             return b->text();
         return qobject_cast<QLabel*>(s.target)->text();
     case Prop::ToolTip:
+        if (auto* a = qobject_cast<QAction*>(s.target))
+            return a->toolTip();
         return qobject_cast<QWidget*>(s.target)->toolTip();
     case Prop::WindowTitle:
         return qobject_cast<QWidget*>(s.target)->windowTitle();
@@ -134,6 +136,10 @@ void setText(const Slot& s, const QString& value)
             qobject_cast<QLabel*>(s.target)->setText(value);
         break;
     case Prop::ToolTip: {
+        if (auto* a = qobject_cast<QAction*>(s.target)) {
+            a->setToolTip(value);
+            break;
+        }
         auto* w = qobject_cast<QWidget*>(s.target);
         const QString old = w->toolTip();
         w->setToolTip(value);
@@ -183,6 +189,9 @@ QList<Slot> paintWindowSlots(QWidget* window)
                 out.push_back({caption, o, Prop::Text});
             else
                 out.push_back({caption + QLatin1Char(' '), o, Prop::Text});
+            // A tip of its own (not the one Qt derives from the caption) has its own key.
+            if (a->toolTip() != QString(a->text()).remove(QLatin1String("...")).remove(QLatin1Char('&')).trimmed())
+                out.push_back({hint, o, Prop::ToolTip});
         } else if (qobject_cast<QComboBox*>(o) && hasToolBarParent(o)) {
             out.push_back({hint, o, Prop::ToolTip});
         } else if (auto* tb = qobject_cast<QToolButton*>(o)) {

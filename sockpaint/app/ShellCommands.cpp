@@ -320,7 +320,9 @@ bool PaintShell::importPicture(const QString& path)
     m_openSource = path;
     m_layers.MarkFresh();
     finishLoad();
-    m_layers.Boxes().checked[BoxPlating] = true;
+    // The boxes follow the layer the import chose; plating is shown checked.
+    m_layers.FollowShownLayer();
+    m_layers.SetBox(BoxPlating, true);
     emit layerChanged();
     return true;
 }
@@ -434,7 +436,9 @@ bool PaintShell::acSaveBmpExecute()
                                           m_folders.BmpPath, &selected);
     if (name.isEmpty())
         return false;
-    if (QFileInfo(name).suffix().isEmpty())
+    // Whatever else was typed ("final_sock.cdf"), the picture is a BMP and
+    // says so: a pattern name would later be opened as a pattern.
+    if (QFileInfo(name).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) != 0)
         name += QStringLiteral(".bmp");
     if (!confirmOverwrite(name))
         return false;

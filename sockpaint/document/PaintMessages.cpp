@@ -98,6 +98,16 @@ const Entry kTexts[] = {
     {PaintMsg::MotifDeleteFailed, "The pattern file %1 could not be deleted.", "无法删除花样文件 %1。"},
     {PaintMsg::RecentFileGone, "The file %1 no longer exists; it has been removed from the list.",
                                "文件 %1 已不存在，已从列表中删除。"},
+    {PaintMsg::MotifNameEmpty, "Please enter a name for the pattern.", "请输入模子名称！"},
+    {PaintMsg::MotifNameOutside, "The name must not contain / or \\ and must not be . or .. (the pattern is kept in the pattern folder).",
+                                 "名称不能包含 / 或 \\，也不能是 . 或 ..（模子保存在模子文件夹中）！"},
+    {PaintMsg::TextLargerThanPattern, "The text (%1 x %2) is too large for the pattern (%3 x %4). Choose a smaller font size with Font Set.",
+                                      "文字（%1×%2）太大，花型只有%3×%4，请用“设置字体”选择较小的字号！"},
+    {PaintMsg::TextSizeFits, "Text %1 x %2, pattern %3 x %4.", "文字 %1×%2，花型 %3×%4。"},
+    {PaintMsg::ScaleDoesNotFitHere, "The scaled region (%1 x %2) does not fit into the pattern at this place. Move the selection or choose a smaller scale.",
+                                    "缩放后的区域（%1×%2）在此位置超出花型，请移动选定区域或选择较小的比例！"},
+    {PaintMsg::RoundBeginAfterEnd, "Begin must not be greater than End.", "开始不能大于结束！"},
+    {PaintMsg::RoundOutsidePattern, "Begin and End must be rows 1 to %1 of the pattern.", "开始和结束必须在花型的第1至%1行之内！"},
 };
 // clang-format on
 }

@@ -74,6 +74,13 @@ enum class PaintMsg {
     MotifFileDamaged,          // %1 motif file that is missing, short or too large
     MotifDeleteFailed,         // %1 motif file that could not be removed
     RecentFileGone,            // %1 a recent-list entry whose file no longer exists
+    MotifNameEmpty,            // saving a motif without a name
+    MotifNameOutside,          // a motif name with a folder separator or "." / ".."
+    TextLargerThanPattern,     // %1 x %2 text, %3 x %4 pattern: a smaller size is needed
+    TextSizeFits,              // %1 x %2 text, %3 x %4 pattern: the dialog's fit line
+    ScaleDoesNotFitHere,       // %1 x %2 scaled region that sticks out of the pattern at its place
+    RoundBeginAfterEnd,        // a round whose Begin lies after its End
+    RoundOutsidePattern,       // %1 rows: a round outside the pattern
 };
 
 QString PaintText(PaintMsg id, bool englishInterface);

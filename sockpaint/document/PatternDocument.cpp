@@ -573,6 +573,16 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
     EditLayer = LayerColors;
     ControlAreaSizes = {50, 50};
     PatternFileJustRead = false;
+    // A new document as New makes it: rounds, blend, main-shuttle and heel
+    // settings of the pattern open before do not belong to the picture.
+    ClearHeaderData();
+    BuildBlendAndShuttleNames();
+    Palette.BeginUpdate();
+    for (int i = 0; i < 8; ++i) {
+        Palette.SetRgb(24 + i, 192, 192, 192);
+        BlendColors[size_t(i)] = qRgb(192, 192, 192);
+    }
+    Palette.EndUpdate();
 
     // 2. Distinct values of the picture.
     const int pw = picture.width(), ph = picture.height();
@@ -665,11 +675,13 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
         const uint8_t bit = choice.kind == DocumentPrompts::TwoColorChoice::Elastic ? 128
             : choice.kind == DocumentPrompts::TwoColorChoice::Overlap            ? 64
                                                                                  : 32;
+        // The colour layer gets "1F" everywhere: fresh planes hold 0, which is "1C-1".
+        const uint8_t background = uint8_t(Index1F & 31);
         for (int y = 0; y < PatternHeight; ++y) {
             const uint8_t* src = CanvasLine(y);
             uint8_t* a = StitchPlane[size_t(y)].data();
             for (int x = 0; x < w; ++x)
-                a[x] = src[x] == mark ? uint8_t(a[x] | bit) : uint8_t(a[x] & ~bit);
+                a[x] = uint8_t(((src[x] == mark ? a[x] | bit : a[x] & ~bit) & 224) | background);
         }
         EditLayer = bit == 128 ? LayerElastic : bit == 64 ? LayerOverlap : LayerTerry;
         break;

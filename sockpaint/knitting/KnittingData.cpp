@@ -4,6 +4,7 @@
 #include "sockpaint/canvas/tools/WeaveCommands.h"
 #include "sockpaint/canvas/tools/WeaveTool.h"
 #include "sockpaint/canvas/untundoman.h"
+#include "sockpaint/document/PaintMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,17 @@ RoundEntry RoundFromShown(double begin, double end, double times)
     if (r.End > 0)
         --r.End;
     return r;
+}
+
+QString RoundProblem(const RoundEntry& r, int patternHeight, bool english)
+{
+    if (r == RoundEntry{})
+        return QString();
+    if (r.Begin > r.End)
+        return PaintText(PaintMsg::RoundBeginAfterEnd, english);
+    if (patternHeight > 0 && (r.Begin < 0 || r.End >= patternHeight))
+        return PaintText(PaintMsg::RoundOutsidePattern, english).arg(patternHeight);
+    return QString();
 }
 
 bool ApplyRoundsTable(PaintContext& ctx, const std::array<RoundEntry, 10>& table)

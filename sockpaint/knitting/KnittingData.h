@@ -35,6 +35,10 @@ constexpr int RoundValueMax = 9999;
 std::array<int, 3> RoundShown(const RoundEntry& r);
 // A table row back into a record: 1-based rows become 0-based when above 0.
 RoundEntry RoundFromShown(double begin, double end, double times);
+// Why an entered round cannot be kept (empty when it can): Begin after End,
+// or a row outside a pattern of `patternHeight` rows (0 = not checked).
+// An all-zero round clears the row and is always accepted.
+QString RoundProblem(const RoundEntry& r, int patternHeight, bool english);
 // OK of the rounds dialog: one undo step and modified when the table changes.
 // False when it did not change.
 bool ApplyRoundsTable(PaintContext& ctx, const std::array<RoundEntry, 10>& table);

@@ -58,7 +58,24 @@ bool TLayerControl::ChooseLayer(int tag, bool fromPaletteButton)
             m_ctx.View()->SetNeedRender(true);
     }
     m_fresh = false;
+    // An undo may have brought back another edit layer than the boxes were set for.
+    FollowShownLayer();
     return true;
+}
+
+void TLayerControl::FollowShownLayer()
+{
+    const int own = LayerBoxOf(m_ctx.Document().ShownLayer);
+    for (int b = 0; b < 4; ++b) {
+        if (b == own) {
+            m_boxes.checked[size_t(b)] = true;
+            m_boxes.enabled[size_t(b)] = false;
+        } else if (!m_boxes.enabled[size_t(b)]) {
+            m_boxes.enabled[size_t(b)] = true;
+            m_boxes.checked[size_t(b)] = m_boxes.all;
+        }
+    }
+    syncFlags();
 }
 
 void TLayerControl::RenderSingle()

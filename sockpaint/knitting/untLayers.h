@@ -44,6 +44,11 @@ public:
     // Returns false (and does nothing) without an open document.
     bool ChooseLayer(int tag, bool fromPaletteButton = false);
 
+    // The boxes follow the layer the canvas shows without rendering: its own
+    // box checked and disabled, a box that was disabled for another layer
+    // enabled again (checked only while "全部" is ticked).
+    void FollowShownLayer();
+
     // Renders EditLayer alone / overlaid and sets the boxes and display flags.
     void RenderSingle();
     void RenderAll();

@@ -1,9 +1,12 @@
 #include "KnittingActions.h"
 
 #include "sockpaint/canvas/tools/PaintContext.h"
+#include "sockpaint/canvas/tools/ToolTable.h"
 #include "sockpaint/canvas/tools/ToolView.h"
 #include "sockpaint/canvas/tools/WeaveTool.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
+#include "common/Prompts.h"
+#include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/knitting/KnittingData.h"
 #include "sockpaint/knitting/widgets/KzqyUt.h"
@@ -93,7 +96,7 @@ void KnittingActions::RunWeave(WeaveCommand c)
         if (plan.showPanel && m_panel)
             m_panel->show();
         if (!plan.status.isEmpty())
-            emit statusText(0, plan.status);
+            emit statusText(4, plan.status);
         if (plan.openChooser)
             OpenLibrary(false);
         showSource();
@@ -213,7 +216,10 @@ void KnittingActions::ControlAreaCommand()
         ApplyControlAreaChoice(m_ctx, dlg.Choice());
     // OK or Cancel: the next drag writes the chosen signals into rows.
     tool.Mode = TWeaveTool::wmControlArea;
-    emit statusText(0, WeaveStatusText(m_ctx, WeaveCommand::ControlArea));
+    // Its own cursor: every drag on the canvas now writes rows of signals.
+    if (ToolView* view = m_ctx.View())
+        view->SetCanvasCursor(crRows);
+    emit statusText(4, WeaveStatusText(m_ctx, WeaveCommand::ControlArea));
     emit changed();
 }
 
@@ -225,6 +231,10 @@ void KnittingActions::RoundsCommand()
         t->Commit();
     TfrmQssz dlg(m_english, &m_window);
     dlg.ShowTable(m_ctx.Document().RoundsTable);
+    dlg.SetPatternHeight(m_ctx.Document().PatternHeight);
+    dlg.Warn = [this](const QString& text) {
+        m_ask.message(PaintText(PaintMsg::CaptionInformation, m_english), text, Prompts::Icon::Warning);
+    };
     if (exec(dlg) == QDialog::Accepted && ApplyRoundsTable(m_ctx, dlg.Table()))
         emit changed();
 }

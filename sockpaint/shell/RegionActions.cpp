@@ -298,6 +298,7 @@ void RegionActions::TextCommand()
     emit m_ctx.helpTextChanged(ToolHelpText(ToolCommand::TBText, m_english));
     if (!m_fontSet)
         m_fontSet = new TFontSet(m_english, m_ask, &m_window);
+    m_fontSet->SetPatternSize(m_ctx.Document().PatternWidth, m_ctx.Document().PatternHeight);
     if (m_fontSet->exec() == QDialog::Accepted) {
         // A preview without ink places nothing.
         PlaceTextCommand(m_ctx, m_fontSet->TextBitmap());

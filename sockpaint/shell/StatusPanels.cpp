@@ -21,6 +21,9 @@ StatusPanels::StatusPanels(QStatusBar* sb)
 
 void StatusPanels::SetText(int panel, const QString& text)
 {
-    if (panel >= 0 && panel < Count)
+    if (panel >= 0 && panel < Count) {
         m_panels[size_t(panel)]->setText(text);
+        // A narrow panel cuts long texts: the whole text is its tip.
+        m_panels[size_t(panel)]->setToolTip(text);
+    }
 }

@@ -87,6 +87,15 @@ ToolBoxPanel::ToolBoxPanel(PaintContext& ctx, bool en, QWidget* parent) : QWidge
 void ToolBoxPanel::ShowCommand(int command)
 {
     const auto& list = ToolDescriptors();
+    if (command < 0) {
+        // The pattern tool has no entry here: none may look active (a pressed
+        // hand would hide that a click now writes control signals or motifs).
+        m_group->setExclusive(false);
+        for (QAbstractButton* b : m_group->buttons())
+            b->setChecked(false);
+        m_group->setExclusive(true);
+        return;
+    }
     for (size_t i = 0; i < list.size(); ++i)
         if (int(list[i].command) == command)
             if (auto* b = m_group->button(int(i)))

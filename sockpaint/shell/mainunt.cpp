@@ -55,6 +55,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTranslator>
+
+#include <algorithm>
 #include <QAbstractSpinBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -498,6 +500,10 @@ void TMainfrm::buildMenus()
     view->addAction(m_showOverlap);
     view->addAction(m_showHeel);
     view->addAction(m_showShuttle);
+    // "颜料盒": the heel settings, as "后跟设置" opens them.
+    QAction* paintBox = makeAction("Colortool1", QStringLiteral("颜料盒"));
+    connect(paintBox, &QAction::triggered, act("Colortool"), &QAction::trigger);
+    view->addAction(paintBox);
     view->addSeparator();
     view->addAction(act("acSetting"));
 
@@ -579,7 +585,8 @@ void TMainfrm::buildColorDock()
     m_colorDock->setObjectName(QStringLiteral("dxDockPanelColor"));
     // Floats when it is first shown (by the selection colour choice).
     auto* body = new QWidget(m_colorDock);
-    body->setMinimumSize(16 * 32 + 3, 26);
+    body->setObjectName(QStringLiteral("FloatColorBody"));
+    body->setFixedSize(32 + 3, 26);
     for (int i = 0; i < 16; ++i) {
         auto* b = new TColorButton(body);
         b->setObjectName(QStringLiteral("FloatColor") + QString::number(i));
@@ -619,9 +626,20 @@ void TMainfrm::rebuildFloatColors()
         b->setText(excluded ? QStringLiteral("×") : QString());
         b->show();
     }
+    // As wide as its buttons, not as wide as sixteen (but wide enough for its title).
+    const int shown = std::clamp(int(colors.size()), 1, int(m_floatButtons.size()));
+    if (QWidget* body = m_colorDock->widget())
+        body->setFixedSize(std::max(2 + 32 * shown + 1, fontMetrics().horizontalAdvance(m_colorDock->windowTitle()) + 64), 26);
     if (!colors.empty() && m_colorDock->isHidden()) {
         m_colorDock->setFloating(true);
         m_colorDock->show();
+        m_colorDock->adjustSize();
+        // Beside the canvas, at its top right corner: not over the menu bar or
+        // the screen's corner, and away from where the selection usually is.
+        const QPoint corner = m_view->mapToGlobal(QPoint(m_view->width(), 0));
+        m_colorDock->move(corner.x() - m_colorDock->width() - 8, corner.y() + 8);
+    } else if (m_colorDock->isFloating()) {
+        m_colorDock->adjustSize();
     }
 }
 
@@ -1009,8 +1027,10 @@ void TMainfrm::buildKnitActions()
         repaint();
     });
     connect(makeAction("dxBarButton80", QStringLiteral("互换")), &QAction::triggered, this, [this, &k, repaint] {
-        k.ExchangeExecute();
+        // The hand tool first: choosing it shows its own help, which would
+        // replace the exchange's status text.
         selectHandTool();
+        k.ExchangeExecute();
         repaint();
     });
     connect(makeAction("btnbresh", QStringLiteral("刷新")), &QAction::triggered, this, [&k, repaint] {

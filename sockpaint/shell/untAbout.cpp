@@ -39,8 +39,9 @@ TAboutBox::TAboutBox(bool english, const ProfileFile* translations, QWidget* par
     buttons->addStretch(1);
     buttons->addWidget(ok);
     grid->addLayout(buttons, 2, 0, 1, 2);
-    setFixedSize(sizeHint().expandedTo(QSize(320, 150)));
 
     if (english && translations)
         ObjectTranslate::applyPaintForm(this, *translations, QStringLiteral("Aboutform"), true);
+    // Sized for the texts it shows: the English product name is the longer one.
+    setFixedSize(sizeHint().expandedTo(QSize(320, 150)));
 }

@@ -46,6 +46,8 @@ const StatusText kFree{"自由旋转平移：先选中矩形区域，点工具�
 const StatusText kRecolor{"区域换色：先选中矩形区域，点左键选择需要的颜色，然后在矩形框里左键点中需要替换的颜色，在矩形框外"
                           "点击左键完成操作。",
                           "Selection Color Change."};
+// One text for both region marks.
+const StatusText kTerry{"区域拉毛:先选中矩形区域，点左键选择需要拉毛的颜色，在矩形框外点击左键完成操作。", "Selection Terry."};
 
 const StatusText* statusOf(RegionCommand c)
 {
@@ -64,6 +66,8 @@ const StatusText* statusOf(RegionCommand c)
     case RegionCommand::ac270rec: return &kLeft90;
     case RegionCommand::ac90rec: return &kRight90;
     case RegionCommand::acRotate: return &kFree;
+    case RegionCommand::acLamao:
+    case RegionCommand::acRese: return &kTerry;
     default: return nullptr;
     }
 }
@@ -204,9 +208,11 @@ RegionCommandResult RunRegionCommand(PaintContext& ctx, RegionCommand c)
         out.ran = tool->HasSelection();
         break;
     case RegionCommand::acLamao:
+        showStatus();
         tool->SetSelectMode(TSelectTool::smTerry);
         break;
     case RegionCommand::acRese:
+        showStatus();
         tool->SetSelectMode(TSelectTool::smOverlap);
         break;
     }

@@ -519,6 +519,16 @@ void TSelectTool::markFunction(bool terry, QPoint c)
     doc.MarkStitchFunction(FloatRect.Left, FloatRect.Top, FloatRect.Right, FloatRect.Bottom, k, terry ? 32 : 64);
     ShowToolHandles();
     refreshAll();
+    // The marks are invisible on the colour layer: show the layer they went
+    // to, as the marks by colour do (the window's layer button ends the selection).
+    const int layer = terry ? LayerTerry : LayerOverlap;
+    if (doc.ShownLayer == layer) {
+        doc.RenderLayer();
+        doc.ShowControlColumns();
+        refreshAll();
+    } else {
+        emit ctx.layerButtonRequested(layer);
+    }
 }
 
 // ---------------------------------------------------------------- commands
@@ -698,8 +708,13 @@ bool TSelectTool::ApplyFixedScale()
     const qint64 nh = qint64(SourceRect.Height()) * percent / 100;
     if (percent <= 0 || nw <= 0 || nh <= 0 || SourceRect.Left + nw > doc.PatternWidth
         || SourceRect.Top + nh > doc.PatternHeight) {
-        ctx.Ask().message(PaintText(PaintMsg::CaptionInformation, ctx.EnglishInterface()),
-                          PaintText(PaintMsg::ScaleOutOfRange, ctx.EnglishInterface()));
+        // Only what is really larger than the pattern is called so; a region
+        // that merely sticks out at its place could fit elsewhere.
+        const bool fitsElsewhere = percent > 0 && nw > 0 && nh > 0 && nw <= doc.PatternWidth && nh <= doc.PatternHeight;
+        const bool en = ctx.EnglishInterface();
+        ctx.Ask().message(PaintText(PaintMsg::CaptionInformation, en),
+                          fitsElsewhere ? PaintText(PaintMsg::ScaleDoesNotFitHere, en).arg(nw).arg(nh)
+                                        : PaintText(PaintMsg::ScaleOutOfRange, en));
         ctx.FixedScale = false;
         SelectMode = smMove;
         return false;
@@ -732,7 +747,7 @@ bool TSelectTool::PlaceText(QPoint at, const QImage& textBitmap)
     const PatternDocument& doc = ctx.Document();
     if (textBitmap.width() > doc.PatternWidth || textBitmap.height() > doc.PatternHeight) {
         ctx.Ask().message(PaintText(PaintMsg::CaptionInformation, ctx.EnglishInterface()),
-                          PaintText(PaintMsg::PasteLargerThanPattern, ctx.EnglishInterface())
+                          PaintText(PaintMsg::TextLargerThanPattern, ctx.EnglishInterface())
                               .arg(textBitmap.width())
                               .arg(textBitmap.height())
                               .arg(doc.PatternWidth)

@@ -48,7 +48,7 @@ enum class ToolCommand {
 // Canvas cursors: > 0 a cursor file (see CursorFileName), else one of the
 // platform's own shapes, or crKeep to leave the cursor as it is.
 enum CanvasCursorId {
-    crKeep = -1, crArrow = 0, crCross = -2, crPointingHand = -3,
+    crKeep = -1, crArrow = 0, crCross = -2, crPointingHand = -3, crRows = -4,
     crSelect = 1, crPen = 2, crPick = 3, crEllipse = 4, crRectangle = 5, crFill = 6,
     crLine = 7, crMove = 8, crMoveMouseDown = 9, crRecolor = 10, crEraser = 11,
 };

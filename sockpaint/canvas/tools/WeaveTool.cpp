@@ -80,6 +80,8 @@ void TWeaveTool::startFrame(QPoint cell, bool copyArea)
     Points->PutPoint(p, 0);
     Points->PutPoint(p, 1);
     ToolState = tsDrawing;
+    m_pressCell = cell;
+    m_dragged = false;
     if (ToolView* view = ctx.View())
         view->SetHandles(PointVector(), false);
     if (copyArea && Mode == wmDragCover)
@@ -153,6 +155,8 @@ void TWeaveTool::MouseMove(TShiftState shift, int x, int y)
     const QPoint cell(x, y);
     switch (ToolState) {
     case tsDrawing:
+        if (cell != m_pressCell)
+            m_dragged = true;
         setSecondCorner(cell);
         if (Mode == wmDragCover)
             dragCover(true);
@@ -196,8 +200,9 @@ void TWeaveTool::MouseUp(TMouseButton, TShiftState, int, int)
         Cancel();
         break;
     case wmControlArea: {
+        // A plain click (no drag) is no request to overwrite a row's signals.
         const TCellRect r = ToolRect();
-        if (Points->PointCount() >= 2)
+        if (Points->PointCount() >= 2 && m_dragged)
             WriteControlRows(r.Top, r.Bottom);
         Cancel();
         break;

@@ -68,6 +68,8 @@ private:
     TGraphOperation& operations();
     QPoint cornerCell(QPoint cell) const;
 
+    QPoint m_pressCell;
+    bool m_dragged = false;   // the pointer left the pressed cell since the press
     TMotif m_motif;
     bool m_motifChosen = false;
     TSwatch m_swatch;   // the grabbed pattern as the live preview shows it

@@ -2,6 +2,7 @@
 
 #include "common/Prompts.h"
 #include "sockpaint/canvas/TextRender.h"
+#include "sockpaint/document/PaintMessages.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,7 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TFontSet::TFontSet(bool en, Prompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts)
+TFontSet::TFontSet(bool en, Prompts& prompts, QWidget* parent) : QDialog(parent), m_english(en), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("FontSet"));
     setWindowTitle(QStringLiteral("Text"));
@@ -50,6 +51,10 @@ TFontSet::TFontSet(bool en, Prompts& prompts, QWidget* parent) : QDialog(parent)
     m_image->setObjectName(QStringLiteral("TextImage"));
     m_image->setFixedSize(400, 200);
     lay->addWidget(m_image);
+    m_fit = new QLabel(this);
+    m_fit->setObjectName(QStringLiteral("LabelFit"));
+    m_fit->setWordWrap(true);
+    lay->addWidget(m_fit);
     auto* buttons = new QHBoxLayout;
     auto* refresh = new QPushButton(en ? QStringLiteral("Refresh") : QStringLiteral("刷新"), this);
     refresh->setObjectName(QStringLiteral("btnRefresh"));
@@ -96,6 +101,32 @@ void TFontSet::Refresh()
 {
     m_preview = TextRender::RenderPreview(Text(), m_font, Angle(), QSize(400, 200));
     m_image->setPixmap(QPixmap::fromImage(m_preview));
+    showFit();
+}
+
+void TFontSet::SetPatternSize(int width, int height)
+{
+    m_patternWidth = width;
+    m_patternHeight = height;
+    showFit();
+}
+
+void TFontSet::showFit()
+{
+    if (!m_fit)
+        return;
+    const QImage text = TextRender::CropTextBitmap(m_preview);
+    if (m_patternWidth <= 0 || m_patternHeight <= 0 || text.isNull()) {
+        m_fit->clear();
+        return;
+    }
+    const bool fits = text.width() <= m_patternWidth && text.height() <= m_patternHeight;
+    m_fit->setText(PaintText(fits ? PaintMsg::TextSizeFits : PaintMsg::TextLargerThanPattern, m_english)
+                       .arg(text.width())
+                       .arg(text.height())
+                       .arg(m_patternWidth)
+                       .arg(m_patternHeight));
+    m_fit->setStyleSheet(fits ? QString() : QStringLiteral("color: red"));
 }
 
 void TFontSet::chooseFont()

@@ -30,12 +30,23 @@ public:
     // The cropped 8-bit text (0 ground, 1 ink) after OK; null without ink.
     const QImage& TextBitmap() const { return m_textBmp; }
 
+    // The pattern the text goes into: a line under the preview tells whether
+    // the text fits it (0 x 0: no line).
+    void SetPatternSize(int width, int height);
+    QLabel* FitLabel() const { return m_fit; }
+
     void accept() override;
 
 private:
     void chooseFont();
 
+    void showFit();
+
+    bool m_english;
     Prompts& m_prompts;
+    QLabel* m_fit = nullptr;
+    int m_patternWidth = 0;
+    int m_patternHeight = 0;
     QLineEdit* m_text = nullptr;
     QSpinBox* m_angle = nullptr;
     QLabel* m_image = nullptr;

@@ -476,6 +476,8 @@ void TZoomImage::SetCanvasCursor(int id)
         setCursor(Qt::CrossCursor);
     else if (id == -3)
         setCursor(Qt::PointingHandCursor);
+    else if (id == -4)
+        setCursor(Qt::SplitVCursor);
     else if (id > 0 && id < m_cursors.size() && !m_cursors[id].pixmap().isNull())
         setCursor(m_cursors[id]);
     else

@@ -26,6 +26,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text)
 
 // ------------------------------------------------------------ TfrmColorsSetting
 
+QColor CaptionColorOn(const QColor& shade)
+{
+    // Perceived brightness: pure yellow is light, pure blue is dark.
+    const int luma = (299 * shade.red() + 587 * shade.green() + 114 * shade.blue()) / 1000;
+    return luma < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 TfrmColorsSetting::TfrmColorsSetting(const PatternDocument& doc, const ColorConfig::Request& request, Prompts& prompts,
                                      QWidget* parent)
     : QDialog(parent), m_doc(doc), m_request(request), m_prompts(prompts)
@@ -46,10 +53,13 @@ TfrmColorsSetting::TfrmColorsSetting(const PatternDocument& doc, const ColorConf
         const int top = 30 + 18 * i;
         auto* sw = new TColorButton(this);
         sw->setGeometry(24, top, 75, 16);
-        sw->setEnabled(false);
+        // Shown, not pressed: a disabled button would grey its caption,
+        // which cannot be read on dark shades.
+        sw->setAttribute(Qt::WA_TransparentForMouseEvents);
+        sw->setFocusPolicy(Qt::NoFocus);
         const QColor c = QColor::fromRgb(doc.Palette.GetRgb(index));
         sw->setBackColor(c);
-        sw->setForeColor(c.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
+        sw->setForeColor(CaptionColorOn(c));
         const bool named = index <= 32 || index == 64 || index == 128;
         sw->setText(named ? doc.IndexNames[size_t(index)] : QString::number(index));
         m_swatches.push_back(sw);

@@ -6,6 +6,7 @@
 // "互换" (Tfrmcolorhh).
 #include "sockpaint/knitting/ColorConfig.h"
 
+#include <QColor>
 #include <QDialog>
 
 #include <vector>
@@ -17,6 +18,9 @@ class QPushButton;
 class QSpinBox;
 class TColorButton;
 
+// Black or white, whichever reads on the shade.
+QColor CaptionColorOn(const QColor& shade);
+
 class TfrmColorsSetting : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +31,7 @@ public:
     std::vector<int> Targets() const;
     QComboBox* Row(int i) const { return m_rows[size_t(i)]; }
     int RowCount() const { return int(m_rows.size()); }
+    TColorButton* Swatch(int i) const { return m_swatches[size_t(i)]; }
     // A row's selection changed as by the user (the change rule runs).
     void ChooseItem(int row, int item);
 

@@ -7,6 +7,7 @@
 #include "sockpaint/knitting/KnittingData.h"
 
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <algorithm>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,6 +39,8 @@ TfrmQssz::TfrmQssz(bool english, QWidget* parent) : QDialog(parent), m_english(e
 
 void TfrmQssz::ShowTable(const std::array<RoundEntry, 10>& table)
 {
+    m_shown = table;
+    m_edited = {};
     for (int i = 1; i <= RoundsRows; ++i) {
         const std::array<int, 3> v = RoundShown(table[size_t(i - 1)]);
         for (int c = 1; c <= 3; ++c)
@@ -49,7 +52,9 @@ std::array<RoundEntry, 10> TfrmQssz::Table() const
 {
     std::array<RoundEntry, 10> t{};
     for (int i = 1; i <= RoundsRows; ++i)
-        t[size_t(i - 1)] = RoundFromShown(m_cell->NumberAt(1, i), m_cell->NumberAt(2, i), m_cell->NumberAt(3, i));
+        t[size_t(i - 1)] = m_edited[size_t(i - 1)]
+            ? RoundFromShown(m_cell->NumberAt(1, i), m_cell->NumberAt(2, i), m_cell->NumberAt(3, i))
+            : m_shown[size_t(i - 1)];
     return t;
 }
 
@@ -66,7 +71,16 @@ bool TfrmQssz::EditRow(int row)
     if (result != QDialog::Accepted)
         return false;
     const std::array<int, 3> v = dlg.Values();
+    const QString problem = RoundProblem(RoundFromShown(v[0], v[1], v[2]), m_patternHeight, m_english);
+    if (!problem.isEmpty()) {
+        if (Warn)
+            Warn(problem);
+        else
+            QMessageBox::warning(this, windowTitle(), problem);
+        return false;
+    }
     for (int c = 1; c <= 3; ++c)
         m_cell->PutNumber(c, row, 0, v[size_t(c - 1)]);
+    m_edited[size_t(row - 1)] = true;
     return true;
 }

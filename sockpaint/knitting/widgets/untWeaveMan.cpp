@@ -213,6 +213,9 @@ void TWeaveManager::Ok()
     if (m_mode == SaveMode) {
         const QString file = MotifLibrary::FileNameFor(m_name->text());
         if (file.isEmpty()) {
+            // Say why nothing happens; the dialog stays with what was typed.
+            message(PaintText(m_name->text().trimmed().isEmpty() ? PaintMsg::MotifNameEmpty : PaintMsg::MotifNameOutside,
+                              m_english));
             m_name->setFocus();
             return;
         }
@@ -224,10 +227,14 @@ void TWeaveManager::Ok()
             return;
         }
         QString error;
-        if (m_library.Save(file, m_preview->Motif(), &error))
-            m_savedPath = m_library.PathOf(file);
-        else
+        if (!m_library.Save(file, m_preview->Motif(), &error)) {
+            // The new motif exists only in this dialog: it stays open with the
+            // name, to be saved under another one.
             message(PaintText(PaintMsg::CannotWriteFile, m_english).arg(m_library.PathOf(file), error));
+            m_name->setFocus();
+            return;
+        }
+        m_savedPath = m_library.PathOf(file);
         accept();
         return;
     }

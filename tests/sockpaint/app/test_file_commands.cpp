@@ -531,6 +531,130 @@ TEST(Picture, ImportNeedsAPatternAndExportKeepsItUnsaved)
     EXPECT_TRUE(rig.doc().DocumentModified);   // the picture is not the pattern
 }
 
+namespace {
+// A two-colour 8-bit picture: value 7 on the diagonal (the top-left colour), 3 elsewhere.
+QString twoColourBmp(ShellRig& rig, int w, int h)
+{
+    QImage pic(w, h, QImage::Format_Indexed8);
+    QVector<QRgb> table(256, qRgb(0, 0, 0));
+    table[3] = qRgb(255, 255, 255);
+    pic.setColorTable(table);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pic.scanLine(y)[x] = uchar(x == y ? 7 : 3);
+    const QString bmp = rig.path(QStringLiteral("BMP/two.bmp"));
+    EXPECT_TRUE(pic.save(bmp, "BMP"));
+    return bmp;
+}
+}
+
+TEST(Picture, ImportStartsANewDocumentWithoutTheOldKnittingData)
+{
+    ShellRig rig;
+    rig.newPattern(20, 10);
+    PatternDocument& d = rig.doc();
+    std::array<RoundEntry, 10> rounds{};
+    rounds[0] = {0, 19, 0};
+    rounds[1] = {2, 5, 3};
+    d.SetRoundsTable(rounds);
+    d.RoundsCount = 2;
+    d.SetHeelSettings({1, 2, 3, 4, 5, 6, 7, 8});
+    std::array<PatternData::BlendSet, 8> blends{};
+    blends[0][0] = 1;
+    blends[0][5] = 1;
+    d.SetBlendSets(blends);
+    std::array<MainShuttleEntry, 7> shuttle{};
+    shuttle[0] = {0x05, 1};
+    d.SetMainShuttleSettings(shuttle, {4, 9});
+    d.SetControlAreaSizes(80, 90);
+    ASSERT_TRUE(d.BlendDefined(1));
+    ASSERT_TRUE(d.DocumentModified);
+
+    const QString bmp = twoColourBmp(rig, 24, 12);
+    rig.prompts.clear();
+    rig.prompts.push(Answer::No);   // do not save the old pattern
+    rig.prompts.push(bmp);
+    rig.prompts.push(0);            // two-colour choice: elastic
+    ASSERT_TRUE(rig.shell->acImportBmpExecute());
+
+    // Only what the picture defines: no rounds, heel, blend or main shuttle.
+    EXPECT_EQ(d.RoundsTable, (std::array<RoundEntry, 10>{}));
+    EXPECT_EQ(d.RoundsCount, 0);
+    EXPECT_EQ(d.HeelParams, (std::array<uint8_t, 8>{}));
+    EXPECT_EQ(d.BlendColorCodes, (std::array<std::array<uint8_t, 4>, 8>{}));
+    EXPECT_FALSE(d.BlendDefined(1));
+    EXPECT_EQ(d.IndexNames[24], QStringLiteral("混合色1"));
+    EXPECT_EQ(d.BlendColors[0], qRgb(192, 192, 192));
+    EXPECT_EQ(d.MainShuttleConfig, (std::array<MainShuttleEntry, 7>{}));
+    EXPECT_EQ(d.MainShuttleParams, (std::array<uint8_t, 2>{}));
+    EXPECT_EQ(d.ControlAreaSizes, (std::array<int, 2>{50, 50}));
+    EXPECT_FALSE(d.DocumentModified);
+
+    // The elastic marks the second colour (all but the diagonal); every
+    // stitch's colour code is "1F", not "1C-1".
+    EXPECT_EQ(d.EditLayer, LayerElastic);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(d.StitchPlane[size_t(y)][size_t(x)], uint8_t((x != y ? 128 : 0) | 18)) << x << "," << y;
+
+    // The layer boxes follow the elastic layer: its own box checked and
+    // fixed, plating checked but free.
+    const LayerBoxes& b = rig.shell->Layers().Boxes();
+    EXPECT_TRUE(b.checked[BoxElastic]);
+    EXPECT_FALSE(b.enabled[BoxElastic]);
+    EXPECT_TRUE(b.checked[BoxPlating]);
+    EXPECT_TRUE(b.enabled[BoxPlating]);
+    EXPECT_FALSE(b.checked[BoxOverlap]);
+    EXPECT_TRUE(b.enabled[BoxOverlap]);
+}
+
+TEST(Picture, TwoColourImportIntoEachFunctionLayerKeepsTheColourLayer1F)
+{
+    const struct {
+        int option;
+        int layer;
+        uint8_t bit;
+        int box;
+    } cases[] = {{0, LayerElastic, 128, BoxElastic}, {1, LayerOverlap, 64, BoxOverlap}, {2, LayerTerry, 32, BoxTerry}};
+    for (const auto& c : cases) {
+        ShellRig rig;
+        rig.newPattern(20, 10, 6);
+        ASSERT_EQ(rig.doc().Index1F, 15);
+        const QString bmp = twoColourBmp(rig, 24, 12);
+        rig.prompts.clear();
+        rig.prompts.push(bmp);
+        rig.prompts.push(c.option);
+        ASSERT_TRUE(rig.shell->acImportBmpExecute()) << c.option;
+        EXPECT_EQ(rig.doc().EditLayer, c.layer);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 24; ++x)
+                ASSERT_EQ(rig.doc().StitchPlane[size_t(y)][size_t(x)], uint8_t((x != y ? c.bit : 0) | 15))
+                    << c.option << " " << x << "," << y;
+        const LayerBoxes& b = rig.shell->Layers().Boxes();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(b.enabled[size_t(k)], k != c.box) << c.option << " box " << k;
+    }
+}
+
+TEST(Picture, ExportWithAnotherExtensionStillGetsBmp)
+{
+    ShellRig rig;
+    rig.newPattern(20, 10);
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"final_sock.cdf", "final_sock.cdf.bmp"}, {"plain", "plain.bmp"}, {"kept.BMP", "kept.BMP"}};
+    for (const auto& c : cases) {
+        rig.prompts.clear();
+        rig.prompts.push(rig.path(QStringLiteral("BMP/") + QString::fromLatin1(c.typed)));
+        ASSERT_TRUE(rig.shell->acSaveBmpExecute()) << c.typed;
+        const QString written = rig.path(QStringLiteral("BMP/") + QString::fromLatin1(c.written));
+        EXPECT_TRUE(QFileInfo::exists(written)) << c.written;
+        EXPECT_FALSE(QImage(written).isNull()) << c.written;
+    }
+    EXPECT_FALSE(QFileInfo::exists(rig.path(QStringLiteral("BMP/final_sock.cdf"))));
+}
+
 TEST(RemovableDrive, MessageWithoutDriveAndCopyWithOne)
 {
     ShellRig rig;

@@ -160,6 +160,34 @@ TEST(KnitCommands, TerryByColourWithNothingTickedStillShowsTheTerryLayer)
     EXPECT_EQ(rig.px(2, 0), 64);
 }
 
+TEST(KnitCommands, LayerBoxesFollowTheLayerAnUndoBringsBack)
+{
+    KnitRig rig;
+    rig.newPattern(8, 2);
+    rig.px(2, 0) = 6;
+    // As the window does: the undo's layer request presses that layer's button.
+    QObject::connect(rig.ctx.get(), &PaintContext::layerButtonRequested, [&rig](int layer) {
+        rig.shell->Layers().ChooseLayer(layer == LayerTerry ? PaletteIndex::Terry
+                                        : layer == LayerOverlap ? PaletteIndex::Overlap
+                                                                : 0);
+    });
+    rig.knitDialogs.marks.push_back({6});
+    ASSERT_TRUE(rig.knit->MarkByColourExecute(true));
+    rig.knitDialogs.marks.push_back({6});
+    ASSERT_TRUE(rig.knit->MarkByColourExecute(false));
+    const LayerBoxes& b = rig.shell->Layers().Boxes();
+    EXPECT_FALSE(b.enabled[BoxOverlap]);
+
+    UndoCommand(*rig.ctx);
+    ASSERT_EQ(rig.doc().EditLayer, LayerTerry);
+    EXPECT_TRUE(b.checked[BoxTerry]);
+    EXPECT_FALSE(b.enabled[BoxTerry]);
+    EXPECT_TRUE(b.enabled[BoxOverlap]);
+    EXPECT_FALSE(b.checked[BoxOverlap]);
+    EXPECT_TRUE(rig.doc().ShowTerry);
+    EXPECT_FALSE(rig.doc().ShowOverlap);
+}
+
 TEST(KnitCommands, SettingsDialogsStoreAndUndo)
 {
     KnitRig rig;

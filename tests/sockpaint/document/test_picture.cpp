@@ -148,8 +148,9 @@ TEST(PictureImport, OneBitBmpKeepsTheFileIndicesAndOffersTheTwoColourChoice)
     EXPECT_EQ(e.doc.PatternWidth, 4);
     EXPECT_EQ(e.doc.PatternHeight, 2);
     EXPECT_EQ(e.doc.EditLayer, 1);
-    EXPECT_EQ(e.doc.StitchPlane[0], (PlaneRow{0, 128, 128, 0, 0, 0}));
-    EXPECT_EQ(e.doc.StitchPlane[1], (PlaneRow{128, 128, 128, 128, 0, 0}));
+    // The colour layer under the marks is "1F" (18), not "1C-1".
+    EXPECT_EQ(e.doc.StitchPlane[0], (PlaneRow{18, 128 | 18, 128 | 18, 18, 0, 0}));
+    EXPECT_EQ(e.doc.StitchPlane[1], (PlaneRow{128 | 18, 128 | 18, 128 | 18, 128 | 18, 0, 0}));
     EXPECT_EQ(canvasRow(e, 0, 4), (std::vector<int>{18, 128, 128, 18}));
     EXPECT_EQ(e.doc.ShuttlePlane[0], PlaneRow(6, 0));
     EXPECT_EQ(e.doc.CurrentFileName, file);
@@ -498,6 +499,6 @@ TEST(PictureImport, TheClickedColourMarksTheLayer)
     ASSERT_TRUE(ImportPicture(e.doc, file, prompts, &e.config));
     EXPECT_EQ(e.doc.EditLayer, LayerTerry);
     // The top-left colour (0) marks terry now, the other one is left clear.
-    EXPECT_EQ(e.doc.StitchPlane[0], (PlaneRow{32, 0, 0, 32, 0, 0}));
-    EXPECT_EQ(e.doc.StitchPlane[1], (PlaneRow{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(e.doc.StitchPlane[0], (PlaneRow{32 | 18, 18, 18, 32 | 18, 0, 0}));
+    EXPECT_EQ(e.doc.StitchPlane[1], (PlaneRow{18, 18, 18, 18, 0, 0}));
 }

@@ -64,7 +64,11 @@ TEST_F(ControlAreaTest, NoSignalChosenClearsTheRowsAndOneUndoRestoresThem)
     ASSERT_EQ(controls(4), "0100000000001000");
     EXPECT_TRUE(doc().DocumentModified);
     controlMode({});
+    // A press and release on one cell is a stray click, not a drag: nothing is written.
     drag({0, 4}, {0, 4});
+    EXPECT_EQ(controls(4), "0100000000001000");
+    // Dragging along the row writes that row alone.
+    drag({0, 4}, {3, 4});
     EXPECT_EQ(controls(4), std::string(16, '0'));
     EXPECT_EQ(controls(5), "0100000000001000");
     UndoCommand(*ctx);
@@ -76,7 +80,7 @@ TEST_F(ControlAreaTest, NoSignalChosenClearsTheRowsAndOneUndoRestoresThem)
 TEST_F(ControlAreaTest, SignalsReachTheFileOfTheShownSetOnly)
 {
     controlMode({0, 9});   // R1, PH1
-    drag({0, 1}, {0, 1});
+    drag({0, 1}, {2, 1});
     doc().ComposeLayer();
     EXPECT_EQ(doc().StitchPlane[1][20], 0x01);
     EXPECT_EQ(doc().StitchPlane[1][21], 0x02);

@@ -19,6 +19,7 @@
 #include "sockpaint/shell/MotifPanel.h"
 #include "sockpaint/shell/KnittingActions.h"
 #include "sockpaint/shell/mainunt.h"
+#include "sockpaint/canvas/widgets/ZoomPic.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,6 +28,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +157,150 @@ TEST(KnittingWindow, RoundsDialogEditsARowAndCancelDiscards)
     };
     r.find<QAction>("btnqusz")->trigger();
     EXPECT_EQ(r.doc().RoundsTable[2], RoundEntry{});
+}
+
+TEST(KnittingWindow, ControlAreaModeIsShownAndOnlyADragWritesRows)
+{
+    KnitRig r;
+    r.w->show();
+    r.newPattern();
+    PaintContext& ctx = r.w->Context();
+    auto rowBits = [&](int y) {
+        r.doc().ComposeLayer();
+        return r.doc().StitchPlane[size_t(y)][20] | (r.doc().StitchPlane[size_t(y)][21] << 8);
+    };
+    // Cancel still arms the mode (with the signals chosen before: PH1 and R9).
+    WeaveToolOf(ctx).ControlSelection[9] = true;
+    WeaveToolOf(ctx).ControlSelection[15] = true;
+    r.w->Knitting()->ExecDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    r.find<QAction>("btnkzqysz")->trigger();
+    ASSERT_EQ(WeaveToolOf(ctx).Mode, int(TWeaveTool::wmControlArea));
+    // The tool box no longer claims the hand; the help panel and the cursor say what a drag does.
+    for (const char* b : {"TBMove", "TBSelect", "TBDot"})
+        EXPECT_FALSE(r.find<QToolButton>(b)->isChecked()) << b;
+    EXPECT_EQ(r.find<QLabel>("StatusPanel4")->text(), QStringLiteral(" 提示：选针器动作控制"));
+    EXPECT_EQ(r.w->ZoomImage()->cursor().shape(), Qt::SplitVCursor);
+
+    // Stray clicks write nothing.
+    for (QPoint p : {QPoint(5, 3), QPoint(9, 7)}) {
+        CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, p);
+        CanvasMouseUp(ctx, TMouseButton::Left, 0, p);
+    }
+    for (int y = 0; y < 30; ++y)
+        EXPECT_EQ(rowBits(y), 0) << y;
+    EXPECT_FALSE(ctx.Undo().CanUndo());
+    // A drag, even along one row, does.
+    CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(5, 3));
+    CanvasMouseMove(ctx, ssLeft, QPoint(8, 3));
+    CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(8, 3));
+    EXPECT_EQ(rowBits(3), 0x0200 | 0x8000);
+    EXPECT_EQ(rowBits(4), 0);
+
+    // Esc leaves the mode: back to the hand, and a drag writes nothing more.
+    QTest::keyClick(r.w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(r.find<QToolButton>("TBMove")->isChecked());
+    EXPECT_NE(ctx.Tools().CurrentToolId(), int(ToolWeave));
+    CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(5, 10));
+    CanvasMouseMove(ctx, ssLeft, QPoint(8, 12));
+    CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(8, 12));
+    EXPECT_EQ(rowBits(11), 0);
+    // Any tool leaves it as well.
+    r.find<QAction>("btnkzqysz")->trigger();
+    r.find<QToolButton>("TBDot")->click();
+    EXPECT_NE(ctx.Tools().CurrentToolId(), int(ToolWeave));
+}
+
+TEST(KnittingWindow, RoundsOkWithoutEditsChangesNothingAndEditsAreChecked)
+{
+    KnitRig r;
+    r.newPattern(20, 30);
+    std::array<RoundEntry, 10> stored{};
+    stored[0] = {0, 19, 0};
+    stored[1] = {4, 9, 3};
+    r.doc().SetRoundsTable(stored);
+    r.doc().SetModified(false);
+    PaintContext& ctx = r.w->Context();
+    r.w->Knitting()->ExecDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    for (int i = 0; i < 3; ++i) {
+        r.find<QAction>("dxBarButton70")->trigger();
+        EXPECT_EQ(r.doc().RoundsTable, stored) << i;
+    }
+    EXPECT_FALSE(r.doc().DocumentModified);
+    EXPECT_FALSE(ctx.Undo().CanUndo());
+
+    // Edited rows are checked before they reach the grid; a refused one keeps the row.
+    const struct {
+        std::array<int, 3> typed;
+        const char* message;
+    } cases[] = {
+        {{10, 5, 1}, "开始不能大于结束！"},
+        {{5, 31, 1}, "开始和结束必须在花型的第1至30行之内！"},
+        {{0, 0, 0}, nullptr},    // clears the row
+        {{1, 30, 2}, nullptr},   // the whole pattern
+    };
+    for (const auto& c : cases) {
+        r.prompts.clear();
+        r.w->Knitting()->ExecDialog = [&](QDialog& d) {
+            auto& q = dynamic_cast<TfrmQssz&>(d);
+            q.ExecRoundDialog = [&](TfrmXhsz& x) {
+                x.SetValues(c.typed[0], c.typed[1], c.typed[2]);
+                return int(QDialog::Accepted);
+            };
+            EXPECT_EQ(q.EditRow(2), c.message == nullptr);
+            return int(QDialog::Accepted);
+        };
+        r.find<QAction>("dxBarButton70")->trigger();
+        if (c.message) {
+            EXPECT_EQ(r.prompts.messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(r.doc().RoundsTable[1], stored[1]);
+        } else {
+            EXPECT_TRUE(r.prompts.messages().isEmpty());
+            EXPECT_EQ(r.doc().RoundsTable[1], RoundFromShown(c.typed[0], c.typed[1], c.typed[2]));
+        }
+        EXPECT_EQ(r.doc().RoundsTable[0], stored[0]);   // never edited
+    }
+    EXPECT_EQ(r.doc().RoundsTable[1], (RoundEntry{0, 29, 2}));
+}
+
+TEST(KnittingWindow, MotifSaveSaysWhyAndKeepsTheDialogOpen)
+{
+    KnitRig r;
+    TWeaveManager* lib = r.w->Knitting()->Library();
+    const QString scratch = QDir(r.dir.path()).filePath(QStringLiteral("scratch.wv"));
+    {
+        MotifLibrary here(r.dir.path());
+        ASSERT_TRUE(here.Save(QStringLiteral("scratch.wv"), TMotif::Blank(3, 2)));
+    }
+    const struct {
+        QString name;
+        const char* message;   // the start of what is said
+    } cases[] = {
+        {QStringLiteral("   "), "请输入模子名称"},
+        {QStringLiteral("../up"), "名称不能包含"},
+        {QStringLiteral(".."), "名称不能包含"},
+        {QString(300, QLatin1Char('n')), "无法写入文件"},
+    };
+    for (const auto& c : cases) {
+        lib->Activate(TWeaveManager::SaveMode, scratch);
+        lib->show();
+        r.prompts.clear();
+        lib->SetName(c.name);
+        lib->Ok();
+        ASSERT_EQ(r.prompts.messages().size(), 1) << c.message;
+        EXPECT_TRUE(r.prompts.messages()[0].startsWith(QString::fromUtf8(c.message)))
+            << r.prompts.messages()[0].toStdString();
+        // Still open, with what was typed: the motif is not lost.
+        EXPECT_TRUE(lib->isVisible()) << c.message;
+        EXPECT_EQ(lib->findChild<QLineEdit*>(QStringLiteral("EdtName"))->text(), c.name);
+        EXPECT_TRUE(lib->SavedPath().isEmpty());
+    }
+    // Another name then saves it.
+    r.prompts.clear();
+    lib->SetName(QStringLiteral("kept"));
+    lib->Ok();
+    EXPECT_TRUE(r.prompts.messages().isEmpty());
+    EXPECT_FALSE(lib->isVisible());
+    EXPECT_TRUE(QFile::exists(QDir(r.dir.path()).filePath(QStringLiteral("Weave/Pattern/kept.wv"))));
 }
 
 TEST(MotifLibrary, RoundTripNamesAndDamagedFiles)

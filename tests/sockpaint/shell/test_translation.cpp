@@ -208,6 +208,65 @@ TEST(Translation, AboutBoxInBothLanguages)
         EXPECT_FALSE(hasChinese(k.current)) << qPrintable(k.key);
 }
 
+TEST(Translation, AboutBoxShowsTheWholeEnglishName)
+{
+    EnsureApplication();
+    const ProfileFile shipped = shippedFile();
+    TAboutBox en(true, &shipped);
+    auto* name = en.findChild<QLabel*>(QStringLiteral("ProductName"));
+    ASSERT_EQ(name->text(), QStringLiteral("Rariv Technology Graphics Editor"));
+    en.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(name->width(), name->sizeHint().width());
+    EXPECT_LE(name->geometry().right(), en.width());
+}
+
+TEST(Translation, RegionTipsAndHelpTextsInBothLanguages)
+{
+    const struct {
+        bool english;
+        const char* terry;
+        const char* createMotif;
+    } cases[] = {
+        {false, "区域拉毛:先选中矩形区域，点左键选择需要拉毛的颜色，在矩形框外点击左键完成操作。",
+         "创建模子，选中需要包含当前色的图像，创建新的模子。"},
+        {true, "Selection Terry.", "Create Pattern."},
+    };
+    for (const auto& c : cases) {
+        EnglishRig r(c.english);
+        for (const char* name : {"acTBMirror", "acRColor", "acRotate", "Colortool1", "acLamao", "acRese", "ToolButton1"})
+            ASSERT_NE(r.find<QAction>(name), nullptr) << name;
+        if (c.english) {
+            EXPECT_EQ(r.find<QAction>("acTBMirror")->toolTip(), QStringLiteral("Top-Bottom Mirror"));
+            EXPECT_EQ(r.find<QAction>("acRColor")->toolTip(), QStringLiteral("Region Color Change"));
+            EXPECT_EQ(r.find<QAction>("acRotate")->toolTip(), QStringLiteral("Free Rotation"));
+            EXPECT_EQ(r.find<QAction>("Colortool1")->text(), QStringLiteral("Paint Box"));
+        } else {
+            EXPECT_EQ(r.find<QAction>("acTBMirror")->toolTip(), QStringLiteral("镜像"));
+            EXPECT_EQ(r.find<QAction>("Colortool1")->text(), QStringLiteral("颜料盒"));
+        }
+        PatternDocument& d = r.w->Shell().Document();
+        d.PatternWidth = 20;
+        d.PatternHeight = 10;
+        d.CreateBlankDocument();
+        r.w->Shell().Context().BindCanvas();
+        r.w->Shell().SelectColourLayer();
+        auto* help = r.find<QLabel>("StatusPanel4");
+        auto* cell = r.find<QLabel>("StatusPanel0");
+        r.find<QToolButton>("TBSelect")->click();
+        for (const char* region : {"acLamao", "acRese"}) {
+            r.find<QAction>(region)->trigger();
+            EXPECT_EQ(help->text(), QString::fromUtf8(c.terry)) << region;
+        }
+        // The pattern tool's texts go to the help panel, not the cell panel,
+        // and a cut text can be read whole as the panel's tip.
+        r.find<QAction>("ToolButton1")->trigger();
+        EXPECT_EQ(help->text(), QString::fromUtf8(c.createMotif));
+        EXPECT_EQ(help->toolTip(), help->text());
+        EXPECT_NE(cell->text(), QString::fromUtf8(c.createMotif));
+    }
+}
+
 namespace {
 // Chinese texts left on a dialog's named controls (captions, titles, hints).
 QStringList chineseTexts(QWidget* root)

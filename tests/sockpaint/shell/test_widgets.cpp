@@ -13,6 +13,8 @@
 #include "sockpaint/document/untColorMan.h"
 #include "sockpaint/canvas/widgets/ZoomPic.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
+#include "sockpaint/knitting/widgets/untColorsSetting.h"
+#include "sockpaint/knitting/ColorConfig.h"
 #include "sockpaint/shell/mainunt.h"
 #include "sockpaint/shell/untParaSet.h"
 #include "sockpaint/shell/untSetWH.h"
@@ -37,8 +39,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidgetAction>
+#include <QDockWidget>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 void EnsureApplication()
 {
@@ -561,4 +567,145 @@ TEST(MainWindow, TransparentBoxMakesTheGroundTransparentAndMarksIt)
     r.find<QCheckBox>("ckbtm")->setChecked(false);
     EXPECT_EQ(ctx.Colors().TransparentCount(), 0);
     EXPECT_EQ(r.w->ColorButton(4)->text(), QString());
+}
+
+namespace {
+// Closes the next modal dialog with `result` once it is shown (after `fill`); its object name is kept.
+void answerNextDialog(QString* name, int result, std::function<void(QDialog&)> fill = {})
+{
+    QTimer::singleShot(0, [name, result, fill] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (name)
+                *name = d->objectName().isEmpty() ? QStringLiteral("?") : d->objectName();
+            if (fill)
+                fill(*d);
+            d->done(result);
+        }
+    });
+}
+}
+
+TEST(MainWindow, ExchangeKeepsItsStatusAndThePaintBoxOpensTheHeelSettings)
+{
+    WindowRig r;
+    r.w->show();
+    r.dialogs_newPattern();
+    QImage& canvas = r.w->Context().Document().Canvas;
+    canvas.setPixel(1, 1, 3);
+    QString shown;
+    answerNextDialog(&shown, QDialog::Accepted, [](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("cbColor1"))->setCurrentIndex(0);
+        d.findChild<QComboBox*>(QStringLiteral("cbColor2"))->setCurrentIndex(1);
+    });
+    r.find<QAction>("dxBarButton80")->trigger();
+    EXPECT_EQ(canvas.pixelIndex(1, 1), r.w->Context().Document().Index1F);   // swapped
+    EXPECT_EQ(shown, QStringLiteral("frmcolorhh"));
+    EXPECT_EQ(r.find<QLabel>("StatusPanel4")->text(), QStringLiteral("颜色互换：选择需要互换的两种颜色，按确定。"));
+
+    // "颜料盒" in the view menu is the heel settings command.
+    QAction* box = r.find<QAction>("Colortool1");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("颜料盒"));
+    EXPECT_TRUE(r.find<QMenu>("dxBarSubItem3")->actions().contains(box));
+    QSignalSpy heel(r.find<QAction>("Colortool"), &QAction::triggered);
+    shown.clear();
+    answerNextDialog(&shown, QDialog::Rejected);
+    box->trigger();
+    EXPECT_EQ(heel.count(), 1);
+    EXPECT_FALSE(shown.isEmpty());
+}
+
+TEST(MainWindow, RegionTerryShowsTheLayerItMarked)
+{
+    for (bool terry : {true, false}) {
+        WindowRig r;
+        r.w->show();
+        r.dialogs_newPattern();
+        PaintContext& ctx = r.w->Context();
+        for (int x = 2; x <= 5; ++x)
+            ctx.Document().Canvas.setPixel(x, 3, 4);
+        r.find<QAbstractButton>("TBSelect")->click();
+        CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(1, 2));
+        CanvasMouseMove(ctx, ssLeft, QPoint(6, 4));
+        CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(6, 4));
+        r.find<QAction>(terry ? "acLamao" : "acRese")->trigger();
+        r.prompts.push(Prompts::Answer::Yes);
+        CanvasMouseDown(ctx, TMouseButton::Left, ssLeft, QPoint(3, 3));
+        CanvasMouseUp(ctx, TMouseButton::Left, 0, QPoint(3, 3));
+        const int layer = terry ? LayerTerry : LayerOverlap;
+        const int marker = terry ? 32 : 64;
+        EXPECT_EQ(ctx.Document().StitchPlane[3][3], uint8_t(4 | marker));
+        // The canvas shows the marked layer with its boxes, as the marks by colour do.
+        EXPECT_EQ(ctx.Document().EditLayer, layer);
+        EXPECT_EQ(ctx.Document().ShownLayer, layer);
+        EXPECT_EQ(ctx.Document().Canvas.pixelIndex(3, 3), marker);
+        EXPECT_NE(ctx.Document().Canvas.pixelIndex(3, 2), marker);
+        auto* own = r.find<QCheckBox>(terry ? "ckblm" : "ckbcs");
+        EXPECT_TRUE(own->isChecked());
+        EXPECT_FALSE(own->isEnabled());
+        // One undo step gives the unmarked pattern back.
+        r.find<QAction>("mnUndo")->trigger();
+        ctx.Document().ComposeLayer();
+        EXPECT_EQ(ctx.Document().StitchPlane[3][3], uint8_t(4));
+    }
+}
+
+TEST(MainWindow, ColourChoicePanelOpensBesideTheCanvasSizedToItsColours)
+{
+    WindowRig r;
+    r.w->resize(1200, 800);
+    r.w->show();
+    r.dialogs_newPattern();
+    auto* dock = r.find<QDockWidget>("dxDockPanelColor");
+    ASSERT_NE(dock, nullptr);
+    r.w->Context().SetChosenColorList({0, 3, 4, 18});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dock->isVisible());
+    EXPECT_TRUE(dock->isFloating());
+    EXPECT_LT(dock->width(), 300);
+    EXPECT_GE(dock->widget()->width(), 4 * 32);
+    // Its top-left corner lies on the canvas, below the menu and tool bars.
+    const QRect canvas(r.w->ZoomImage()->mapToGlobal(QPoint(0, 0)), r.w->ZoomImage()->size());
+    EXPECT_TRUE(canvas.contains(dock->frameGeometry().topLeft()))
+        << dock->frameGeometry().x() << "," << dock->frameGeometry().y();
+    // More colours: it grows with them.
+    const int narrow = dock->widget()->width();
+    r.w->Context().SetChosenColorList({0, 1, 2, 3, 4, 5, 6, 7});
+    EXPECT_GT(dock->widget()->width(), narrow);
+}
+
+TEST(Dialogs, ColourConfigurationCaptionsReadOnEveryShade)
+{
+    EnsureApplication();
+    // Black or white by perceived brightness (yellow is light, blue is dark).
+    EXPECT_EQ(CaptionColorOn(QColor(0, 0, 128)), QColor(Qt::white));
+    EXPECT_EQ(CaptionColorOn(QColor(128, 0, 0)), QColor(Qt::white));
+    EXPECT_EQ(CaptionColorOn(QColor(0, 0, 255)), QColor(Qt::white));
+    EXPECT_EQ(CaptionColorOn(QColor(255, 255, 0)), QColor(Qt::black));
+    EXPECT_EQ(CaptionColorOn(QColor(255, 255, 255)), QColor(Qt::black));
+
+    WindowRig r;
+    r.dialogs_newPattern();
+    PatternDocument& doc = r.w->Context().Document();
+    doc.Palette.SetRgb(2, 0, 0, 90);      // a dark shade
+    doc.Palette.SetRgb(5, 250, 250, 60);  // a light one
+    ColorConfig::Request req;
+    req.Sources = {2, 5};
+    req.Items = ColorConfig::Items(doc, false);
+    TfrmColorsSetting dlg(doc, req, r.prompts);
+    dlg.resize(400, 300);
+    for (int i = 0; i < 2; ++i) {
+        TColorButton* sw = dlg.Swatch(i);
+        // Enabled so the caption is drawn in its own colour, not grey; clicks still pass through.
+        EXPECT_TRUE(sw->isEnabled());
+        EXPECT_TRUE(sw->testAttribute(Qt::WA_TransparentForMouseEvents));
+        const QImage shot = sw->grab().toImage();
+        const QColor want = i == 0 ? QColor(Qt::white) : QColor(Qt::black);
+        int inCaption = 0;
+        for (int y = 3; y < shot.height() - 3; ++y)
+            for (int x = 3; x < shot.width() - 3; ++x)
+                if (QColor(shot.pixel(x, y)) == want)
+                    ++inCaption;
+        EXPECT_GT(inCaption, 5) << i;
+    }
 }

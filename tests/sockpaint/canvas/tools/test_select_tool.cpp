@@ -229,15 +229,28 @@ TEST_F(SelectTest, FixedScaleDoublesAndHalvesAtTheSameCornerOrRefuses)
     EXPECT_EQ(px(5, 1), 2) << "the rest of the block was not selected";
     undo();
 
-    // 0 % and a result past the pattern's edge: a message, nothing changed.
+    // 0 %, a result larger than the 20 x 12 pattern, and one that only sticks
+    // out at this place: a message that says which, nothing changed.
     const QImage before = canvasCopy();
-    for (int percent : {0, 400}) {
-        select({1, 1}, {5, 3});
+    const struct {
+        QPoint from, to;
+        int percent;
+        QString message;
+    } cases[] = {
+        {{1, 1}, {5, 3}, 0, PaintText(PaintMsg::ScaleOutOfRange, false)},
+        {{1, 1}, {5, 3}, 500, PaintText(PaintMsg::ScaleOutOfRange, false)},
+        {{1, 1}, {5, 3}, 400, PaintText(PaintMsg::ScaleDoesNotFitHere, false).arg(20).arg(12)},
+        {{16, 9}, {19, 11}, 150, PaintText(PaintMsg::ScaleDoesNotFitHere, false).arg(6).arg(4)},
+    };
+    for (const auto& c : cases) {
+        select(c.from, c.to);
         prompts.clear();
-        EXPECT_FALSE(FixedScaleCommand(*ctx, percent)) << percent;
-        EXPECT_EQ(doc().Canvas, before) << percent;
-        EXPECT_EQ(prompts.messages(), QStringList{PaintText(PaintMsg::ScaleOutOfRange, false)}) << percent;
+        EXPECT_FALSE(FixedScaleCommand(*ctx, c.percent)) << c.percent;
+        EXPECT_EQ(doc().Canvas, before) << c.percent;
+        EXPECT_EQ(prompts.messages(), QStringList{c.message}) << c.percent;
     }
+    EXPECT_EQ(PaintText(PaintMsg::ScaleDoesNotFitHere, false).arg(6).arg(4),
+              QStringLiteral("缩放后的区域（6×4）在此位置超出花型，请移动选定区域或选择较小的比例！"));
 }
 
 TEST_F(SelectTest, ScaledCopyStretchesIntoTheDraggedCorner)
@@ -448,6 +461,44 @@ TEST_F(SelectTest, TextFloatsInTheDrawingColourOnTheGround)
     undo();
     undo();
     EXPECT_EQ(rows(4, 4, 6, 5), (Rows{"999", "999"}));
+}
+
+TEST_F(SelectTest, TextLargerThanThePatternAsksForASmallerSize)
+{
+    QImage text(99, 14, QImage::Format_Indexed8);
+    text.setColorTable(QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 0, 0)});
+    text.fill(1u);
+    const QImage before = canvasCopy();
+    EXPECT_FALSE(PlaceTextCommand(*ctx, text));
+    EXPECT_EQ(doc().Canvas, before);
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("文字（99×14）太大，花型只有20×12，请用“设置字体”选择较小的字号！")});
+    doc().EnglishInterface = true;
+    prompts.clear();
+    EXPECT_FALSE(PlaceTextCommand(*ctx, text));
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("The text (99 x 14) is too large for the pattern (20 x 12). Choose a smaller font size with Font Set.")});
+}
+
+TEST_F(SelectTest, RegionTerryAndOverlapTellTheWindowToShowTheirLayer)
+{
+    fill(2, 3, 5, 3, 4);
+    std::vector<int> requested;
+    QObject::connect(ctx.get(), &PaintContext::layerButtonRequested, [&](int layer) { requested.push_back(layer); });
+    QStringList help;
+    QObject::connect(ctx.get(), &PaintContext::helpTextChanged, [&](const QString& t) { help << t; });
+    for (RegionCommand c : {RegionCommand::acLamao, RegionCommand::acRese}) {
+        select({1, 2}, {6, 4});
+        ASSERT_TRUE(RunRegionCommand(*ctx, c).ran);
+        prompts.push(Prompts::Answer::Yes);
+        press(3, 3);
+        release(3, 3);
+        tool(ToolCommand::TBSelect);
+    }
+    EXPECT_EQ(requested, (std::vector<int>{LayerTerry, LayerOverlap}));
+    EXPECT_EQ(doc().StitchPlane[3][3], uint8_t(4 | 32 | 64));
+    const QString terry = QStringLiteral("区域拉毛:先选中矩形区域，点左键选择需要拉毛的颜色，在矩形框外点击左键完成操作。");
+    EXPECT_EQ(help.count(terry), 2);
 }
 
 TEST_F(SelectTest, CommandsNeedTheSelectionTool)

@@ -5,6 +5,7 @@
 #include "sockpaint/canvas/widgets/FrmRotate.h"
 #include "sockpaint/canvas/widgets/FrmScale.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,4 +91,25 @@ TEST(RegionDialogs, EnterInTheTextDialogRefreshesAndOpensNothing)
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.Angle(), 90);
     dlg.reject();
+}
+
+TEST(RegionDialogs, TextDialogSaysWhetherTheTextFitsThePattern)
+{
+    for (bool english : {false, true}) {
+        ScriptedPrompts prompts;
+        TFontSet dlg(english, prompts);
+        QLabel* fit = dlg.FitLabel();
+        ASSERT_NE(fit, nullptr);
+        EXPECT_TRUE(fit->text().isEmpty());   // no pattern given yet
+        // The default text is far wider than a 40 x 30 pattern: said before OK, in red.
+        dlg.SetPatternSize(40, 30);
+        const QString tooLarge = fit->text();
+        EXPECT_TRUE(tooLarge.contains(english ? QStringLiteral("too large") : QStringLiteral("太大"))) << tooLarge.toStdString();
+        EXPECT_TRUE(tooLarge.contains(english ? QStringLiteral("40 x 30") : QStringLiteral("40×30")));
+        EXPECT_TRUE(fit->styleSheet().contains(QStringLiteral("red")));
+        // A short text fits.
+        dlg.SetText(QStringLiteral("1"));
+        EXPECT_TRUE(fit->text().startsWith(english ? QStringLiteral("Text ") : QStringLiteral("文字 "))) << fit->text().toStdString();
+        EXPECT_FALSE(fit->styleSheet().contains(QStringLiteral("red")));
+    }
 }
