@@ -221,7 +221,7 @@ bool rewriteScratch(const QString& path, std::span<const Piece> pieces, QString*
     qint64 total = 0;
     for (const Piece& p : pieces)
         total += p.size;
-    const QByteArray name = FileNames::encode(QFileInfo(path).absoluteFilePath());
+    const QByteArray name = FileNames::encodeAbsolute(path);
     struct stat st {};
     if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == total) {
         const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -250,7 +250,7 @@ namespace {
 bool replace(const QString& path, std::span<const Piece> pieces, QString* error, Sync sync, bool followLinks)
 {
 #if defined(Q_OS_UNIX)
-    const QByteArray absolute = FileNames::encode(QFileInfo(path).absoluteFilePath());
+    const QByteArray absolute = FileNames::encodeAbsolute(path);
     const QByteArray targetName = followLinks ? resolveLinks(absolute) : absolute;
     struct stat old {};
     const bool exists = (followLinks ? ::stat(targetName.constData(), &old) : ::lstat(targetName.constData(), &old)) == 0;

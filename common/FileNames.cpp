@@ -77,6 +77,24 @@ QByteArray encode(const QString& path)
     return out;
 }
 
+QByteArray encodeAbsolute(const QString& path)
+{
+    QByteArray name = encode(path);
+#if defined(Q_OS_UNIX)
+    if (!name.startsWith('/')) {
+        QByteArray cwd(4096, '\0');
+        while (!::getcwd(cwd.data(), size_t(cwd.size()))) {
+            if (errno != ERANGE)
+                return name;
+            cwd.resize(cwd.size() * 2);
+        }
+        cwd.truncate(qsizetype(std::strlen(cwd.constData())));
+        name = cwd + (cwd.endsWith('/') ? "" : "/") + name;
+    }
+#endif
+    return name;
+}
+
 QString decode(const QByteArray& name)
 {
     const QString plain = QString::fromUtf8(name);

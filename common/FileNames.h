@@ -16,6 +16,9 @@ namespace FileNames {
 
 // The bytes of `path` for the system's calls.
 QByteArray encode(const QString& path);
+// The bytes of `path` made absolute (against the working folder), without
+// going through Qt's path classes, which would lose bytes that are not UTF-8.
+QByteArray encodeAbsolute(const QString& path);
 // A name from the system (a folder entry, an argument) as text; see above.
 QString decode(const QByteArray& name);
 // The program's arguments (argv[0] first), decoded one by one.
@@ -30,6 +33,7 @@ qint64 size(const QString& path);
 // a device or a folder is refused at once, without waiting for a writer: the
 // check is made on the opened file, so nothing can swap it in between.
 // False with `why` set (the system's reason, or what the path is) otherwise.
+// The opened file has no fileName(): name `path` in messages.
 // Pipes::Read lets a pipe through as well (input that is meant to be streamed,
 // such as JSON for socktool); it is then opened as usual and waits for its writer.
 enum class Pipes { Refuse, Read };

@@ -2,6 +2,7 @@
 
 #include "ActionFile.h"
 #include "common/AppPaths.h"
+#include "common/FileNames.h"
 #include "common/Prompts.h"
 
 #include <QFileInfo>
@@ -57,7 +58,7 @@ bool ChainCommands::validate()
 
 bool ChainCommands::confirmOverwrite(const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    if (!FileNames::exists(path))
         return true;
     return m_prompts.ask(m_messages.text(ChainText::Caption), m_messages.overwriteQuestion(path),
                          Prompts::Buttons::YesNo)
@@ -82,11 +83,12 @@ ChainCommands::Result ChainCommands::openFile(const QString& path, ChainFormat f
         return Result::Failed;
     }
     fileName = path;
+    rememberDisk(path);
     if (stepsRead < m_program.StepCount) {
         // What the file holds is shown; whether to save it is the user's call.
         m_program.SavedFlag = false;
         m_prompts.message(m_messages.text(ChainText::Caption),
-                          m_messages.text(ChainText::FileEndsEarly).arg(path).arg(stepsRead).arg(m_program.StepCount),
+                          m_messages.text(ChainText::FileEndsEarly).arg(path, QString::number(stepsRead), QString::number(m_program.StepCount)),
                           Prompts::Icon::Warning);
     }
     return Result::Done;
@@ -100,6 +102,7 @@ ChainCommands::Result ChainCommands::writeAs(const QString& path, ChainWriteKind
         return Result::Failed;
     }
     fileName = path;
+    rememberDisk(path);
     m_program.SavedFlag = true;
     m_prompts.message(m_messages.text(ChainText::Caption), m_messages.text(doneMessage));
     return Result::Done;
@@ -120,6 +123,11 @@ ChainCommands::Result ChainCommands::save()
     } else {
         // An opened .Cat file is never written over: Save goes to X.CA7 beside it.
         target = ChainFile::saveTarget(fileName);
+        const DiskChoice choice = askIfChangedOnDisk(target);
+        if (choice == DiskChoice::SaveAs)
+            return saveAs();
+        if (choice == DiskChoice::Cancel)
+            return Result::Cancelled;
     }
     return writeAs(target, ChainWriteKind::Ca7Save, ChainText::Saved);
 }
@@ -180,4 +188,33 @@ ChainCommands::Result ChainCommands::importAction(int index)
         return Result::Failed;
     }
     return Result::Done;
+}
+
+void ChainCommands::rememberDisk(const QString& path)
+{
+    m_disk = FileStamp::of(path);
+    m_noticed = m_disk;
+}
+
+ChainCommands::DiskChoice ChainCommands::askIfChangedOnDisk(const QString& target)
+{
+    if (m_disk.isEmpty() || m_disk.path() != target || !m_disk.changedOnDisk())
+        return DiskChoice::Write;
+    switch (m_prompts.ask(m_messages.text(ChainText::Caption), m_messages.text(ChainText::ChangedOnDiskSave).arg(target),
+                          Prompts::Buttons::YesNoCancel, Prompts::Icon::Warning)) {
+    case Prompts::Answer::Yes: return DiskChoice::Write;
+    case Prompts::Answer::No: return DiskChoice::SaveAs;
+    default: return DiskChoice::Cancel;
+    }
+}
+
+bool ChainCommands::noticeDiskChange()
+{
+    if (!m_noticed.changedOnDisk())
+        return false;
+    m_noticed = FileStamp::of(m_noticed.path());
+    m_program.SavedFlag = false;
+    m_prompts.message(m_messages.text(ChainText::Caption),
+                      m_messages.text(ChainText::ChangedOnDiskNotice).arg(m_disk.path()), Prompts::Icon::Warning);
+    return true;
 }

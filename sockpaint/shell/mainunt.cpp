@@ -1142,6 +1142,15 @@ void TMainfrm::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
+void TMainfrm::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // Active again: a file another window or program saved meanwhile is said
+    // at once. Queued, so the message box is not opened inside the activation.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_startupOk)
+        QMetaObject::invokeMethod(this, [this] { m_shell->NoticeDiskChange(); }, Qt::QueuedConnection);
+}
+
 void TMainfrm::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
