@@ -95,6 +95,11 @@ QByteArray encodeAbsolute(const QString& path)
     return name;
 }
 
+QString absolute(const QString& path)
+{
+    return decode(encodeAbsolute(path));
+}
+
 QString decode(const QByteArray& name)
 {
     const QString plain = QString::fromUtf8(name);

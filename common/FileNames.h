@@ -19,6 +19,8 @@ QByteArray encode(const QString& path);
 // The bytes of `path` made absolute (against the working folder), without
 // going through Qt's path classes, which would lose bytes that are not UTF-8.
 QByteArray encodeAbsolute(const QString& path);
+// `path` made absolute the same way, as text.
+QString absolute(const QString& path);
 // A name from the system (a folder entry, an argument) as text; see above.
 QString decode(const QByteArray& name);
 // The program's arguments (argv[0] first), decoded one by one.

@@ -1059,7 +1059,7 @@ ChainFormat TfrmMain::guessFormat(const QString& path)
 
 TfrmMain::Result TfrmMain::openFileAtStart(const QString& path)
 {
-    return openFile(QFileInfo(path).absoluteFilePath(), guessFormat(path));
+    return openFile(FileNames::absolute(path), guessFormat(path));
 }
 
 void TfrmMain::afterOpen()

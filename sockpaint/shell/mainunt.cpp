@@ -16,6 +16,7 @@
 #include "untSetWH.h"
 
 #include "common/AppPaths.h"
+#include "common/FileNames.h"
 #include "common/widgets/ColorButton.h"
 #include "common/widgets/ObjectTranslate.h"
 #include "sockpaint/canvas/tools/ColorMenu.h"
@@ -949,7 +950,7 @@ bool TMainfrm::OpenFromCommandLine(const QString& path)
 {
     if (!m_startupOk)
         return false;
-    return m_shell->OpenFile(QFileInfo(path).absoluteFilePath());
+    return m_shell->OpenFile(FileNames::absolute(path));
 }
 
 // ---------------------------------------------------------------- dialogs

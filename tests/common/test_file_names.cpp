@@ -40,6 +40,10 @@ TEST(FileNames, BytesThatAreNotUtf8ComeBackUnchanged)
     // Valid names read as the same text Qt reads.
     EXPECT_EQ(FileNames::decode("\xE4\xB8\xAD.cdf"), QString::fromUtf8("\xE4\xB8\xAD.cdf"));
     EXPECT_NE(FileNames::decode("\xff.cdf"), FileNames::decode("\xfe.cdf"));
+    // Made absolute without losing them (a name given on the command line).
+    const QByteArray absolute = FileNames::encode(FileNames::absolute(FileNames::decode("\xff.cdf")));
+    EXPECT_TRUE(absolute.startsWith('/'));
+    EXPECT_TRUE(absolute.endsWith("/\xff.cdf")) << absolute.toHex().toStdString();
 }
 
 TEST(FileNames, ANameThatIsNotUtf8IsReadAndWrittenUnderItsOwnBytes)
