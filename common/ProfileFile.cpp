@@ -1,5 +1,6 @@
 #include "ProfileFile.h"
 #include "common/AtomicFile.h"
+#include "common/FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +18,17 @@ bool ProfileFile::load(const QString& path)
     m_unreadable = false;
     m_loadFailed = false;
     const QString shown = QDir::toNativeSeparators(path);
-    QFile f(path);
-    if (!f.exists())
+    QFile f;
+    if (!FileNames::exists(path))
         return true;
     auto refuse = [&](const QString& why) {
         m_error = shown + QStringLiteral(": ") + why;
         m_loadFailed = true;
         return false;
     };
-    if (!f.open(QIODevice::ReadOnly))
-        return refuse(f.errorString());
+    QString why;
+    if (!FileNames::openForReading(f, path, &why))
+        return refuse(why);
     // Bounded read: a huge file (or a device) must not fill the memory.
     const QByteArray data = f.read(MaxFileBytes + 1);
     if (f.error() != QFileDevice::NoError)

@@ -3,6 +3,7 @@
 #include "sockchain/editor/mainUt.h"
 
 #include "common/AppPaths.h"
+#include "common/FileNames.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,7 +20,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(AppPaths::shippedFile(QStringLiteral("icons/apps/sockchain.png"))));
     TfrmMain w;
     w.show();
-    const QStringList args = QApplication::arguments();
+    // Decoded here, not by Qt, so a name that is not UTF-8 keeps its bytes.
+    const QStringList args = FileNames::arguments(argc, argv);
     if (args.size() > 1 && !args.at(1).isEmpty())
         w.openFileAtStart(args.at(1));
     return app.exec();

@@ -1,6 +1,7 @@
 #include "sockpaint/shell/mainunt.h"
 
 #include "common/AppPaths.h"
+#include "common/FileNames.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -29,7 +30,8 @@ int main(int argc, char** argv)
     }
     w.show();
     // A pattern given on the command line (a file manager's "open with").
-    const QStringList args = QApplication::arguments();
+    // Decoded here, not by Qt, so a name that is not UTF-8 keeps its bytes.
+    const QStringList args = FileNames::arguments(argc, argv);
     if (args.size() > 1 && !args.at(1).isEmpty())
         w.OpenFromCommandLine(args.at(1));
     return app.exec();

@@ -3,6 +3,7 @@
 
 #include "ChainMessages.h"
 #include "common/ByteIO.h"
+#include "common/FileNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,10 +84,11 @@ bool ActionFile::read(const QString& path, ChainProgram& program, int index, QSt
             *error = ChainMessages::text(ChainText::BadActionNumber, englishUi);
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    QString openWhy;
+    if (!FileNames::openForReading(f, path, &openWhy)) {
         if (error)
-            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, f.errorString());
+            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, openWhy);
         return false;
     }
     const QByteArray data = f.read(Bytes + 1);

@@ -2,6 +2,7 @@
 
 #include "ActionFile.h"
 #include "common/AppPaths.h"
+#include "common/FileNames.h"
 #include "common/Prompts.h"
 
 #include <QFileInfo>
@@ -65,7 +66,7 @@ bool ChainCommands::sameFile(const QString& a, const QString& b)
 
 bool ChainCommands::confirmOverwrite(const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    if (!FileNames::exists(path))
         return true;
     return m_prompts.ask(m_messages.text(ChainText::Caption), m_messages.overwriteQuestion(path),
                          Prompts::Buttons::YesNo)
@@ -90,11 +91,12 @@ ChainCommands::Result ChainCommands::openFile(const QString& path, ChainFormat f
         return Result::Failed;
     }
     fileName = path;
+    rememberDisk(path);
     if (stepsRead < m_program.StepCount) {
         // What the file holds is shown; whether to save it is the user's call.
         m_program.SavedFlag = false;
         m_prompts.message(m_messages.text(ChainText::Caption),
-                          m_messages.text(ChainText::FileEndsEarly).arg(path).arg(stepsRead).arg(m_program.StepCount),
+                          m_messages.text(ChainText::FileEndsEarly).arg(path, QString::number(stepsRead), QString::number(m_program.StepCount)),
                           Prompts::Icon::Warning);
         // The missing steps are empty and would stop every save; rather
         // than deleting them one by one the user may drop them all at once.
@@ -115,6 +117,7 @@ ChainCommands::Result ChainCommands::writeAs(const QString& path, ChainWriteKind
         return Result::Failed;
     }
     fileName = path;
+    rememberDisk(path);
     m_program.SavedFlag = true;
     m_prompts.message(m_messages.text(ChainText::Caption), m_messages.text(doneMessage));
     return Result::Done;
@@ -137,8 +140,18 @@ ChainCommands::Result ChainCommands::save()
         // it. A file of that name that this window did not open or write is
         // someone else's work: it is replaced only when the user says so.
         target = ChainFile::saveTarget(fileName);
-        if (!sameFile(target, fileName) && !confirmOverwrite(target))
-            return Result::Cancelled;
+        if (!sameFile(target, fileName)) {
+            if (!confirmOverwrite(target))
+                return Result::Cancelled;
+        } else {
+            // The file this window knows: another window or program may have
+            // written it since.
+            const DiskChoice choice = askIfChangedOnDisk(target);
+            if (choice == DiskChoice::SaveAs)
+                return saveAs();
+            if (choice == DiskChoice::Cancel)
+                return Result::Cancelled;
+        }
     }
     return writeAs(target, ChainWriteKind::Ca7Save, ChainText::Saved);
 }
@@ -199,4 +212,33 @@ ChainCommands::Result ChainCommands::importAction(int index)
         return Result::Failed;
     }
     return Result::Done;
+}
+
+void ChainCommands::rememberDisk(const QString& path)
+{
+    m_disk = FileStamp::of(path);
+    m_noticed = m_disk;
+}
+
+ChainCommands::DiskChoice ChainCommands::askIfChangedOnDisk(const QString& target)
+{
+    if (m_disk.isEmpty() || m_disk.path() != target || !m_disk.changedOnDisk())
+        return DiskChoice::Write;
+    switch (m_prompts.ask(m_messages.text(ChainText::Caption), m_messages.text(ChainText::ChangedOnDiskSave).arg(target),
+                          Prompts::Buttons::YesNoCancel, Prompts::Icon::Warning)) {
+    case Prompts::Answer::Yes: return DiskChoice::Write;
+    case Prompts::Answer::No: return DiskChoice::SaveAs;
+    default: return DiskChoice::Cancel;
+    }
+}
+
+bool ChainCommands::noticeDiskChange()
+{
+    if (!m_noticed.changedOnDisk())
+        return false;
+    m_noticed = FileStamp::of(m_noticed.path());
+    m_program.SavedFlag = false;
+    m_prompts.message(m_messages.text(ChainText::Caption),
+                      m_messages.text(ChainText::ChangedOnDiskNotice).arg(m_disk.path()), Prompts::Icon::Warning);
+    return true;
 }

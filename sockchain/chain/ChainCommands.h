@@ -6,6 +6,7 @@
 #include "ChainFile.h"
 #include "ChainMessages.h"
 #include "ChainProgram.h"
+#include "common/FileStamp.h"
 
 #include <QString>
 
@@ -61,14 +62,26 @@ public:
     // Validation with its message; on failure the failing step is current.
     bool validate();
 
+    // Another window or program saving the same file. The file is stamped
+    // when opened or saved here; before Save writes over it, a change since
+    // is asked about (Yes replace, No save as, Cancel).
+    enum class DiskChoice { Write, SaveAs, Cancel };
+    DiskChoice askIfChangedOnDisk(const QString& target);
+    // When the window is active again: true (after saying so and marking the
+    // program changed) when its file changed on disk since. Said once per change.
+    bool noticeDiskChange();
+
 private:
     bool confirmOverwrite(const QString& path);
     static bool sameFile(const QString& a, const QString& b);
     Result writeAs(const QString& path, ChainWriteKind kind, ChainText doneMessage);
     void failed(const QString& text);
+    void rememberDisk(const QString& path);
 
     ChainProgram& m_program;
     Prompts& m_prompts;
     ChainMessages m_messages;
     ChainFileSettings m_settings;
+    FileStamp m_disk;      // the file as this window last read or wrote it
+    FileStamp m_noticed;   // the file as last said to have changed
 };

@@ -4,6 +4,7 @@
 #include "ChainMessages.h"
 #include "common/AppPaths.h"
 #include "common/ByteIO.h"
+#include "common/FileNames.h"
 #include "common/ProfileFile.h"
 
 #include <QFile>
@@ -457,10 +458,11 @@ bool ChainFile::read(const QString& path, ChainFormat format, ChainProgram& prog
                          .arg(path, ChainMessages::text(ChainText::NotCatName, englishUi));
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    QString openWhy;
+    if (!FileNames::openForReading(f, path, &openWhy)) {
         if (error)
-            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, f.errorString());
+            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, openWhy);
         return false;
     }
     // Work on a copy in memory: the opened file is never written.

@@ -72,6 +72,15 @@ Pair pairFor(ChainText id)
         return {"A needle-selection set holds 256 needles. With %2 total needles, %1 selected needles would land "
                 "past needle 256 and be lost. Change the total needles anyway?",
                 "选针资料每组只能保存256针。总针数改为%2后，有%1个已选的针超出第256针，将会丢失。仍要修改总针数吗？"};
+    case ChainText::ChangedOnDiskSave:
+        return {"%1 was changed on disk (by another window or program) since it was opened or saved here.\n"
+                "Yes: replace it with this program. No: save this program under another name. Cancel: do not save.",
+                "%1 在本窗口打开或保存之后已被其他窗口或程序修改。\n"
+                "是：用本程序替换它；否：以其他文件名另存本程序；取消：不保存。"};
+    case ChainText::ChangedOnDiskNotice:
+        return {"%1 was changed on disk by another window or program. This window keeps its own program, "
+                "marked as changed; saving it asks before the file is replaced.",
+                "%1 已被其他窗口或程序修改。本窗口保留自己的程序并标记为已修改；保存时会先询问是否替换该文件。"};
     case ChainText::FileEndsEarly:
         return {"%1 ends early: only %2 of its %3 steps were read; the missing steps are empty. "
                 "The program is marked as changed.",

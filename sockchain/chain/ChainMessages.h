@@ -50,6 +50,8 @@ enum class ChainText {
     EmptyCopyRange,         // selection editor: copy of an empty range
     NeedlesLostWarning,     // %1 selected needles lost, %2 the new total
     FileEndsEarly,          // %1 file name, %2 steps read, %3 steps declared
+    ChangedOnDiskSave,      // %1 file changed on disk since opened or saved here: Yes replace / No save as / Cancel
+    ChangedOnDiskNotice,    // %1 file changed on disk, said when the window is active again
     Undo,                   // menu and tool-bar entries
     Redo,
     NoReadableNames,        // reason: a names file whose names are all empty or garbage

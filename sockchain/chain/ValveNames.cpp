@@ -1,6 +1,7 @@
 #include "ValveNames.h"
 
 #include "ChainMessages.h"
+#include "common/FileNames.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -67,10 +68,11 @@ bool ValveNames::decode(const QByteArray& data, bool english, ValveNameList& nam
 
 bool ValveNames::read(const QString& path, bool english, ValveNameList& names, QString* error, bool englishUi)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    QString openWhy;
+    if (!FileNames::openForReading(f, path, &openWhy)) {
         if (error)
-            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, f.errorString());
+            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, openWhy);
         return false;
     }
     // Only the names are needed; the rest of the file is the machine's.

@@ -23,6 +23,7 @@
 #include "ZxUt.h"
 
 #include "common/AppPaths.h"
+#include "common/FileNames.h"
 #include "common/Prompts.h"
 #include "common/widgets/Cell.h"
 #include "common/widgets/ColorButton.h"
@@ -1157,8 +1158,8 @@ ChainFormat TfrmMain::guessFormat(const QString& path)
 {
     if (path.toUpper().endsWith(QLatin1String(".CA7")))
         return ChainFormat::Ca7;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!FileNames::openForReading(f, path, nullptr))
         return ChainFormat::Cat7F;
     const QByteArray head = f.read(64);
     const qint64 size = f.size();
@@ -1181,7 +1182,7 @@ TfrmMain::Result TfrmMain::openFileAtStart(const QString& path)
     takeInEdit();
     if (!saveBeforeReplacing())
         return Result::Cancelled;
-    return openFile(QFileInfo(path).absoluteFilePath(), guessFormat(path));
+    return openFile(FileNames::absolute(path), guessFormat(path));
 }
 
 void TfrmMain::afterOpen()
@@ -1352,6 +1353,24 @@ bool TfrmMain::acExitExecute()
         return false;
     m_exitConfirmed = true; // asked once; the close that follows asks nothing more
     return true;
+}
+
+void TfrmMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // Active again: a file another window or program saved meanwhile is said
+    // at once. Queued, so the message box is not opened inside the activation.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(this, [this] { noticeDiskChange(); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::noticeDiskChange()
+{
+    // The file on disk is no longer what this window holds: closing must ask.
+    if (m_cmd->noticeDiskChange()) {
+        m_editor->markModified();
+        refreshTitle();
+    }
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e)

@@ -107,10 +107,13 @@ public:
 
     // Marks the program changed (an edit that does not go through the step editors).
     void markModified();
+    // Says so when the open file was changed on disk by another window or program.
+    void noticeDiskChange();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void buildWindow();

@@ -1,6 +1,7 @@
 #include "ShellCommands.h"
 
 #include "common/AppPaths.h"
+#include "common/FileNames.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
 #include "sockpaint/canvas/tools/ToolView.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
@@ -185,7 +186,7 @@ bool PaintShell::askSaveFirst(bool withCancel, bool* discarded)
 
 bool PaintShell::confirmOverwrite(const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    if (!FileNames::exists(path))
         return true;
     const QString text = QDir::toNativeSeparators(path) + PaintText(PaintMsg::AlreadyExistReplace, English());
     return m_prompts.ask(PaintText(PaintMsg::CaptionInformation, English()), text, Prompts::Buttons::YesNo,
@@ -257,7 +258,7 @@ bool PaintShell::OpenFile(const QString& path)
 bool PaintShell::ReopenRecent(const QString& path)
 {
     CommitTool();
-    if (!QFileInfo::exists(path)) {
+    if (!FileNames::exists(path)) {
         // Said plainly, and the entry goes: choosing it again cannot work.
         m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()),
                           PaintText(PaintMsg::RecentFileGone, English()).arg(QDir::toNativeSeparators(path)),
@@ -341,6 +342,7 @@ bool PaintShell::openPattern(const QString& path, const QString& failureText)
         return false;
     }
     doc.SetModified(false);
+    rememberDisk(path);
     emit machineTypeChanged();
     m_recent.AddRecent(path);
     m_openSource = path;
@@ -387,8 +389,14 @@ bool PaintShell::acSaveExecute()
     PatternDocument& doc = Document();
     if (!isPatternName(doc.CurrentFileName))
         return acSaveAsExecute();
+    const DiskChoice choice = askIfChangedOnDisk(doc.CurrentFileName);
+    if (choice == DiskChoice::SaveAs)
+        return acSaveAsExecute();
+    if (choice == DiskChoice::Cancel)
+        return false;
     if (!WritePatternFile(doc, doc.CurrentFileName, m_prompts))
         return false;
+    rememberDisk(doc.CurrentFileName);
     doc.SetModified(false);
     emit captionChanged();
     return true;
@@ -415,6 +423,7 @@ bool PaintShell::acSaveAsExecute()
         return false;
     if (!WritePatternFile(doc, name, m_prompts))
         return false;
+    rememberDisk(name);
     doc.SetFileName(name);
     doc.SetModified(false);
     m_recent.AddRecent(name);
@@ -523,6 +532,8 @@ bool PaintShell::MachineTypeExecute()
 bool PaintShell::CloseQuery()
 {
     CommitTool();
+    // A window whose file another one has replaced does not close as if saved.
+    NoticeDiskChange();
     PatternDocument& doc = Document();
     if (doc.DocumentOpen && doc.DocumentModified) {
         const auto a = m_prompts.ask(PaintText(PaintMsg::CaptionInformation, English()),
@@ -546,4 +557,37 @@ bool PaintShell::WriteBackConfig()
         return true;
     m_prompts.message(PaintText(PaintMsg::CaptionError, English()), m_config.errorString(), Prompts::Icon::Error);
     return false;
+}
+
+void PaintShell::rememberDisk(const QString& path)
+{
+    m_disk = FileStamp::of(path);
+    m_noticed = m_disk;
+}
+
+PaintShell::DiskChoice PaintShell::askIfChangedOnDisk(const QString& path)
+{
+    if (m_disk.isEmpty() || m_disk.path() != path || !m_disk.changedOnDisk())
+        return DiskChoice::Write;
+    const QString text = PaintText(PaintMsg::ChangedOnDiskSave, English()).arg(QDir::toNativeSeparators(path));
+    switch (m_prompts.ask(PaintText(PaintMsg::CaptionInformation, English()), text, Prompts::Buttons::YesNoCancel,
+                          Prompts::Icon::Warning)) {
+    case Prompts::Answer::Yes: return DiskChoice::Write;
+    case Prompts::Answer::No: return DiskChoice::SaveAs;
+    default: return DiskChoice::Cancel;
+    }
+}
+
+bool PaintShell::NoticeDiskChange()
+{
+    PatternDocument& doc = Document();
+    if (!doc.DocumentOpen || m_noticed.path() != doc.CurrentFileName || !m_noticed.changedOnDisk())
+        return false;
+    m_noticed = FileStamp::of(doc.CurrentFileName);
+    doc.MarkModified();
+    emit captionChanged();
+    m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()),
+                      PaintText(PaintMsg::ChangedOnDiskNotice, English()).arg(QDir::toNativeSeparators(doc.CurrentFileName)),
+                      Prompts::Icon::Warning);
+    return true;
 }

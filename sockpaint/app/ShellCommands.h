@@ -7,6 +7,7 @@
 // document's) and redraws.
 #include "ShellSettings.h"
 
+#include "common/FileStamp.h"
 #include "common/ProfileFile.h"
 #include "sockpaint/document/DocumentPrompts.h"
 #include "sockpaint/knitting/untLayers.h"
@@ -96,6 +97,11 @@ public:
     bool CloseQuery();
     // Writes the recent list and settings back to config.ini.
     bool WriteBackConfig();
+    // When the window is active again (and before it closes): true, after
+    // saying so and marking the pattern modified, when its file was changed
+    // on disk by another window or program since it was opened or saved
+    // here. Said once per change.
+    bool NoticeDiskChange();
 
     // Selects the colour layer ("添纱").
     void SelectColourLayer();
@@ -132,6 +138,11 @@ private:
     bool importPicture(const QString& path);
     // Marks the entry of the open file as the list's current one.
     void followRecent();
+    // The file as opened or saved here; before Save writes over a file that
+    // changed since: Yes replace, No save as, Cancel.
+    enum class DiskChoice { Write, SaveAs, Cancel };
+    void rememberDisk(const QString& path);
+    DiskChoice askIfChangedOnDisk(const QString& path);
 
     PaintContext& m_ctx;
     DocumentPrompts m_plainPrompts;
@@ -145,4 +156,6 @@ private:
     ShellFolders m_folders;
     // The file the open pattern came from (opened, imported or saved as).
     QString m_openSource;
+    FileStamp m_disk;      // the pattern file as last read or written here
+    FileStamp m_noticed;   // the pattern file as last said to have changed
 };

@@ -2,6 +2,7 @@
 #include "common/AtomicFile.h"
 
 #include "common/ByteIO.h"
+#include "common/FileNames.h"
 
 #include <QFile>
 
@@ -49,8 +50,8 @@ std::optional<TMotif> TMotif::FromBytes(const QByteArray& data)
 
 std::optional<TMotif> TMotif::Load(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!FileNames::openForReading(f, path, nullptr))
         return std::nullopt;
     // Anything beyond the largest accepted motif is never needed.
     return FromBytes(f.read(HeaderSize + MaxDataBytes));

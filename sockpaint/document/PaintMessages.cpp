@@ -24,6 +24,13 @@ const Entry kTexts[] = {
                                  "未找到可移动硬盘,请确认是否连接好再重新传输!"},
     {PaintMsg::CopiedToRemovable, "File saved to removable hard disk success", "该花型文件已保存到移动硬盘!"},
     {PaintMsg::AlreadyExistReplace, " is already exist,do you want to replaced?", "文件已存在，是否替换"},
+    {PaintMsg::ChangedOnDiskSave, "%1 was changed on disk (by another window or program) since it was opened or saved here.\n"
+                                  "Yes: replace it with this pattern. No: save this pattern under another name. Cancel: do not save.",
+                                  "%1 在本窗口打开或保存之后已被其他窗口或程序修改。\n"
+                                  "是：用本花型替换它；否：以其他文件名另存本花型；取消：不保存。"},
+    {PaintMsg::ChangedOnDiskNotice, "%1 was changed on disk by another window or program. This window keeps its own pattern, "
+                                    "marked as changed; saving it asks before the file is replaced.",
+                                    "%1 已被其他窗口或程序修改。本窗口保留自己的花型并标记为已修改；保存时会先询问是否替换该文件。"},
     {PaintMsg::NarrowPicture, "The image needles is less than the new file,according to the new file center display?",
                               "图像针数小于新建文件，是否按新建文件针数居中显示？"},
     {PaintMsg::ImageFormatError, "Image format error,can not be opened.", "图像格式错误，无法打开！"},

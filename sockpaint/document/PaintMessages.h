@@ -19,6 +19,8 @@ enum class PaintMsg {
     NoRemovableDrive,
     CopiedToRemovable,
     AlreadyExistReplace,       // appended to a path
+    ChangedOnDiskSave,         // %1 file changed on disk since opened or saved here: Yes replace / No save as / Cancel
+    ChangedOnDiskNotice,       // %1 file changed on disk, said when the window is active again
     NarrowPicture,             // picture narrower than the pattern
     ImageFormatError,          // unknown picture extension
     NotA256Bitmap,             // conversion question

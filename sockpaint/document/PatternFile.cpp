@@ -2,6 +2,7 @@
 #include "common/AtomicFile.h"
 
 #include "common/ByteIO.h"
+#include "common/FileNames.h"
 #include "DocumentPrompts.h"
 #include "LayerKernels.h"
 #include "PaintMessages.h"
@@ -83,11 +84,10 @@ PatternData headerCopy(PatternDocument& doc)
 // program instead of giving a message.)
 bool readAll(QFile& f, const QString& path, QByteArray& bytes, QString* error, bool english)
 {
-    f.setFileName(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QString why;
+    if (!FileNames::openForReading(f, path, &why)) {
         if (error)
-            *error = PaintText(PaintMsg::FileNotExistOrIllegal, english) + QStringLiteral(" (") + f.errorString()
-                + QLatin1Char(')');
+            *error = PaintText(PaintMsg::FileNotExistOrIllegal, english) + QStringLiteral(" (") + why + QLatin1Char(')');
         return false;
     }
     // Bounded: a device or a huge file must not fill the memory.

@@ -2,6 +2,7 @@
 #include "common/AtomicFile.h"
 
 #include "common/ByteIO.h"
+#include "common/FileNames.h"
 #include "DocumentPrompts.h"
 #include "PaintMessages.h"
 #include "PatternFile.h"
@@ -310,9 +311,10 @@ QImage LoadPicture(const QString& path, int* bitsPerPixel, QString* error, bool 
         return QImage();
     }
     const QString shown = QDir::toNativeSeparators(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        failWith(error, PaintText(PaintMsg::PictureUnreadable, english) + shown + QStringLiteral(" (") + f.errorString()
+    QFile f;
+    QString openWhy;
+    if (!FileNames::openForReading(f, path, &openWhy)) {
+        failWith(error, PaintText(PaintMsg::PictureUnreadable, english) + shown + QStringLiteral(" (") + openWhy
                      + QLatin1Char(')'));
         if (problem)
             *problem = PictureProblem::Unreadable;

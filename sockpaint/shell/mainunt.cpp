@@ -17,6 +17,7 @@
 #include "untSetWH.h"
 
 #include "common/AppPaths.h"
+#include "common/FileNames.h"
 #include "common/widgets/ColorButton.h"
 #include "common/widgets/ObjectTranslate.h"
 #include "sockpaint/canvas/tools/ColorMenu.h"
@@ -969,7 +970,7 @@ bool TMainfrm::OpenFromCommandLine(const QString& path)
 {
     if (!m_startupOk)
         return false;
-    return m_shell->OpenFile(QFileInfo(path).absoluteFilePath());
+    return m_shell->OpenFile(FileNames::absolute(path));
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -1162,6 +1163,15 @@ void TMainfrm::closeEvent(QCloseEvent* e)
     m_shell->Settings().GridVisible = m_gridOn->isChecked();
     m_shell->WriteBackConfig();
     e->accept();
+}
+
+void TMainfrm::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // Active again: a file another window or program saved meanwhile is said
+    // at once. Queued, so the message box is not opened inside the activation.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_startupOk)
+        QMetaObject::invokeMethod(this, [this] { m_shell->NoticeDiskChange(); }, Qt::QueuedConnection);
 }
 
 void TMainfrm::resizeEvent(QResizeEvent* e)

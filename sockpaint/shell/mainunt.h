@@ -77,6 +77,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // PaintDialogs

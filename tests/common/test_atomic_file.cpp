@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,4 +132,98 @@ TEST(AtomicFile, ScratchFilesOfTheSameSizeAreRewrittenInPlace)
     EXPECT_FALSE(ok);
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// Saving through a symbolic link keeps the link and replaces the file it
+// leads to, atomically beside that file (also through a chain of links, a
+// relative one, or one whose file does not exist yet).
+TEST(AtomicFile, ALinkIsKeptAndTheFileItLeadsToIsReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/sock.cdf"));
+    ASSERT_TRUE(AtomicFile::write(target, QByteArray("old")));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString absolute = dir.filePath(QStringLiteral("abs.cdf"));
+    const QString relative = dir.filePath(QStringLiteral("rel.cdf"));
+    const QString chained = dir.filePath(QStringLiteral("chain.cdf"));
+    ASSERT_TRUE(QFile::link(target, absolute));
+    ASSERT_EQ(::symlink("real/sock.cdf", QFile::encodeName(relative).constData()), 0);
+    ASSERT_EQ(::symlink("rel.cdf", QFile::encodeName(chained).constData()), 0);
+    for (const QString& link : {absolute, relative, chained}) {
+        const QByteArray bytes = QFile::encodeName(link);
+        ASSERT_TRUE(AtomicFile::write(link, bytes)) << bytes.constData();
+        struct stat st {};
+        ASSERT_EQ(::lstat(bytes.constData(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << bytes.constData();
+        EXPECT_EQ(readAll(target), bytes);
+    }
+    const auto ownerGroupOther = QFileDevice::Permissions(0x7077);
+    EXPECT_EQ(QFile::permissions(target) & ownerGroupOther, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden), QStringList{"sock.cdf"});
+
+    const QString dangling = dir.filePath(QStringLiteral("dangling.cdf"));
+    ASSERT_EQ(::symlink("real/new.cdf", QFile::encodeName(dangling).constData()), 0);
+    ASSERT_TRUE(AtomicFile::write(dangling, QByteArray("new")));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("real/new.cdf"))), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+
+    // config.ini behind a link, saved by the profile writer.
+    const QString ini = dir.filePath(QStringLiteral("real/config.ini"));
+    ASSERT_TRUE(AtomicFile::write(ini, QByteArray("[A]\r\nx=1\r\n")));
+    const QString iniLink = dir.filePath(QStringLiteral("config.ini"));
+    ASSERT_TRUE(QFile::link(ini, iniLink));
+    ProfileFile p(iniLink);
+    p.writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"));
+    ASSERT_TRUE(p.save());
+    EXPECT_TRUE(QFileInfo(iniLink).isSymLink());
+    EXPECT_EQ(readAll(ini), QByteArray("[A]\r\nx=2\r\n"));
+}
+
+// A file with a second hard link is written in place, so both names keep
+// seeing one file; when the new bytes do not fit, the old ones come back.
+TEST(AtomicFile, AHardLinkedFileIsWrittenInPlaceAndRestoredOnFailure)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.Ca7"));
+    const QString b = dir.filePath(QStringLiteral("b.Ca7"));
+    ASSERT_TRUE(AtomicFile::write(a, QByteArray("first version")));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+    ASSERT_TRUE(AtomicFile::write(b, QByteArray("second")));
+    EXPECT_EQ(readAll(a), QByteArray("second"));
+    EXPECT_EQ(readAll(b), QByteArray("second"));
+
+    QString why;
+    bool ok = true;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        ok = AtomicFile::write(a, QByteArray(1000, 'x'), &why);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(readAll(a), QByteArray("second"));
+    EXPECT_EQ(readAll(b), QByteArray("second"));
+    EXPECT_EQ(entries(dir), QStringList({QStringLiteral("a.Ca7"), QStringLiteral("b.Ca7")}));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+}
+
+// The longest names a file system takes still save: the temporary's name is short.
+TEST(AtomicFile, NamesUpToTheFileSystemsLimitSave)
+{
+    QTemporaryDir dir;
+    for (const int length : {248, 251, 255}) {
+        const QString name = QString(length - 4, QLatin1Char('n')) + QStringLiteral(".cdf");
+        const QString path = dir.filePath(name);
+        QString why;
+        ASSERT_TRUE(AtomicFile::write(path, QByteArray("one"), &why)) << length << why.toStdString();
+        ASSERT_TRUE(AtomicFile::write(path, QByteArray("two"), &why)) << length << why.toStdString();
+        EXPECT_EQ(readAll(path), QByteArray("two"));
+    }
+    // Chinese names are cut at a character, never inside one.
+    const QString wide = dir.filePath(QString(80, QChar(0x4E2D)) + QStringLiteral(".cdf"));   // 244 bytes
+    ASSERT_TRUE(AtomicFile::write(wide, QByteArray("w")));
+    EXPECT_EQ(entries(dir).size(), 4);
 }

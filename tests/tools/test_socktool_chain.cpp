@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct ToolRun {
@@ -341,4 +345,114 @@ TEST_F(SockToolChain, APatternCommandWithoutItsProgramSaysWhatIsMissing)
     EXPECT_TRUE(err.contains(QLatin1String("cannot start the pattern commands")) && err.contains(QLatin1String("socktool-pattern")))
         << err.toStdString();
     EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+}
+
+namespace {
+// Runs socktool with its output going to `outFile`; nullopt when it had not
+// ended after 20 s (it was waiting for something that never comes).
+std::optional<ToolRun> socktoolInto(const QStringList& args, const QString& outFile)
+{
+    QProcess p;
+    p.setStandardOutputFile(outFile);
+    p.start(QStringLiteral(SOCKTOOL_PATH), args);
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return std::nullopt;
+    }
+    ToolRun r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+}
+
+// Output that cannot be written is a failure with the reason, as for pattern dump.
+TEST_F(SockToolChain, DumpsThatCannotBeWrittenExitTwo)
+{
+    const QString chain = path("a.Ca7");
+    writeAll(path("a.json"), programJson(QJsonArray{step(3, 500, 60)}));
+    ASSERT_EQ(socktool({"chain", "load", path("a.json"), chain}).exitCode, 0);
+    QByteArray cfg(137 + 52 * 79 + 24, '\0');
+    cfg.replace(137, 2, "V1");
+    writeAll(path("temp7.CFG"), cfg);
+    ASSERT_EQ(socktool({"pattern", "new", "--width", "4", "--height", "2", path("p.cdf")}).exitCode, 0);
+    for (const QStringList& args : {QStringList{"chain", "dump", chain}, QStringList{"valves", path("temp7.CFG")},
+                                    QStringList{"pattern", "dump", path("p.cdf")}}) {
+        const auto r = socktoolInto(args, QStringLiteral("/dev/full"));
+        ASSERT_TRUE(r) << args.join(' ').toStdString();
+        EXPECT_EQ(r->exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r->err.trimmed().isEmpty()) << args.join(' ').toStdString();
+    }
+    const auto r = socktoolInto({"chain", "dump", chain}, QStringLiteral("/dev/full"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->err.startsWith(QStringLiteral("Cannot write the dump of "))) << r->err.toStdString();
+}
+
+// Only a chain program replaces a chain file: "{}" or a pattern's JSON is refused.
+TEST_F(SockToolChain, LoadRefusesJsonThatIsNotAChainProgram)
+{
+    const QString out = path("keep.Ca7");
+    writeAll(out, "old bytes");
+    writeAll(path("empty.json"), "{}");
+    writeAll(path("pattern.json"), R"({"width": 4, "height": 1, "machineType": 7, "stitchPlane": ["000000000000"]})");
+    writeAll(path("needles.json"), R"({"totalNeedles": 144})");
+    writeAll(path("typed.json"), R"({"totalNeedles": 144, "steps": {}})");
+    for (const char* name : {"empty.json", "pattern.json", "needles.json", "typed.json"}) {
+        const ToolRun r = socktool({"chain", "load", path(name), out});
+        EXPECT_EQ(r.exitCode, 2) << name;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("is not a chain program in JSON"))) << r.err.toStdString();
+        EXPECT_EQ(readAll(out), QByteArray("old bytes")) << name;
+    }
+}
+
+// A named pipe where a file is expected is refused at once (no writer ever comes).
+TEST_F(SockToolChain, PipesAreRefusedWithoutWaiting)
+{
+    for (const char* name : {"p.Ca7", "p.CFG", "p.cdf", "p.Dzf"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path(name)).constData(), 0600), 0);
+    writeAll(path("a.json"), programJson(QJsonArray{step(3, 500, 60)}));
+    ASSERT_EQ(socktool({"chain", "load", path("a.json"), path("a.Ca7")}).exitCode, 0);
+    const QStringList commands[] = {
+        {"chain", "dump", path("p.Ca7")},
+        {"valves", path("p.CFG")},
+        {"pattern", "dump", path("p.cdf")},
+        {"action", "import", path("a.Ca7"), "1", path("p.Dzf"), path("b.Ca7")},
+    };
+    for (const QStringList& args : commands) {
+        const auto r = socktoolInto(args, QStringLiteral("/dev/null"));
+        ASSERT_TRUE(r) << "waited on a pipe: " << args.join(' ').toStdString();
+        EXPECT_EQ(r->exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r->err.contains(QStringLiteral("not a regular file"))) << r->err.toStdString();
+    }
+}
+
+// Names that are not UTF-8 are used with their own bytes, and a name holding
+// "%1" is shown as it is.
+TEST_F(SockToolChain, FileNamesAreTakenByteForByte)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    writeAll(path("a.json"), programJson(QJsonArray{step(3, 500, 60)}));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("/bin/sh"),
+            {"-c",
+             "set -e; t=\"$0\"; "
+             "\"$t\" pattern new --width 4 --height 2 \"$(printf 'new\\377.cdf')\" >/dev/null; "
+             "\"$t\" chain load a.json \"$(printf '\\377\\376.Ca7')\" >/dev/null; "
+             "\"$t\" chain dump \"$(printf '\\377\\376.Ca7')\" >/dev/null",
+             QStringLiteral(SOCKTOOL_PATH)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    struct stat st {};
+    EXPECT_EQ(::stat((folder + "/new\xff.cdf").constData(), &st), 0);
+    EXPECT_EQ(::stat((folder + "/\xff\xfe.Ca7").constData(), &st), 0);
+    // Qt cannot remove these names with the folder.
+    ::unlink((folder + "/new\xff.cdf").constData());
+    ::unlink((folder + "/\xff\xfe.Ca7").constData());
+
+    writeAll(path("big%1.json"), QByteArray(17 << 20, ' '));
+    const ToolRun r = socktool({"chain", "load", path("big%1.json"), path("o.Ca7")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(path("big%1.json") + " is larger than any chain program in JSON (16 MB)")) << r.err.toStdString();
 }

@@ -8,10 +8,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOCK_ASAN 1
@@ -381,7 +383,7 @@ TEST_F(SocktoolPattern, BombsAndEndlessInputAreRefusedWithinAMemoryLimit)
         {{"load", path("bomb.json"), path("x.cdf")}, "width must be a whole number in 1..5000"},
         {{"load", path("short.json"), path("x.cdf")}, "stitchPlane row 0 must be"},
         {{"dump", path("bomb.cdf")}, "larger than 5000 x 5000"},
-        {{"dump", path("zero.cdf")}, "larger than 5000 x 5000"},
+        {{"dump", path("zero.cdf")}, "not a regular file"},   // a device is no pattern file
     };
     for (const Case& c : cases) {
         const ToolResult r = socktool(c.args, kLimit);
@@ -414,4 +416,30 @@ TEST_F(SocktoolPattern, MainShuttleStrokesWithoutConfigurationAreReportedBeforeT
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.json().value("mainShuttleDropped").toInt(), 1);
     EXPECT_EQ(socktool({"check", path("blank.cdf")}).json().value("mainShuttleDropped").toInt(), 0);
+}
+
+// JSON cut short while it is read (another program rewriting it) is an
+// error or, read before the cut, a pattern; never the end of the process.
+TEST_F(SocktoolPattern, InputCutShortWhileItIsReadNeverEndsTheProcess)
+{
+    const QString big = path("big.cdf");
+    ASSERT_EQ(socktool({"new", "--width", "2000", "--height", "2000", big}).exitCode, 0);
+    const ToolResult dump = socktool({"dump", big});
+    ASSERT_EQ(dump.exitCode, 0);
+    const QString in = path("in.json");
+    const QByteArray name = QFile::encodeName(in);
+    for (const int delay : {0, 10, 30, 60, 100, 150, 250}) {
+        ASSERT_TRUE(writeBytes(in, dump.out));
+        QProcess p;
+        p.start(QStringLiteral(SOCKTOOL_PATH), {"pattern", "load", in, path("out.cdf")});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(delay);
+        ASSERT_EQ(::truncate(name.constData(), 40), 0);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "cut after " << delay << " ms";
+        EXPECT_TRUE(p.exitCode() == 0 || p.exitCode() == 2) << p.exitCode();
+        if (p.exitCode() == 2) {
+            EXPECT_FALSE(p.readAllStandardError().trimmed().isEmpty());
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "sockchain/chain/ActionFile.h"
 #include "sockchain/chain/ChainFile.h"
 #include "ChainJson.h"
+#include "common/FileNames.h"
 #include "sockchain/chain/ValveNames.h"
 
 #include <QFile>
@@ -95,7 +96,7 @@ int validateAndWrite(const ChainProgram& p, const QString& out, ChainWriteKind k
                                         {QStringLiteral("format"), kindName(kind)},
                                         {QStringLiteral("stepCount"), p.StepCount},
                                         {QStringLiteral("totalNeedles"), p.TotalNeedles},
-                                        {QStringLiteral("bytes"), int(QFileInfo(out).size())}}));
+                                        {QStringLiteral("bytes"), int(FileNames::size(out))}}));
     return ExitOk;
 }
 
@@ -121,8 +122,7 @@ int chainDump(const QStringList& args)
         return error(why);
     QJsonObject json = chainjson::toJson(p);
     json.insert(QStringLiteral("format"), formatName(*format));
-    printJson(QJsonDocument(json));
-    return ExitOk;
+    return writeResult(QJsonDocument(json), QStringLiteral("the dump of %1").arg(path));
 }
 
 int chainLoad(const QStringList& args)
@@ -134,25 +134,25 @@ int chainLoad(const QStringList& args)
     ChainFileSettings settings;
     if (!kind || !settingsFrom(o, settings))
         return usage(kChainUsage);
-    QFile f(o.positional.at(0));
-    if (!f.open(QIODevice::ReadOnly))
-        return error(QStringLiteral("Cannot read %1: %2").arg(f.fileName(), f.errorString()));
+    const QString in = o.positional.at(0);
+    QFile f;
+    QString why;
+    if (!FileNames::openForReading(f, in, &why, FileNames::Pipes::Read))
+        return error(QStringLiteral("Cannot read %1: %2").arg(in, why));
     // A program of 200 steps dumps to well under 1 MB.
     constexpr qint64 kMaxJsonBytes = qint64(16) << 20;
     const QByteArray text = f.read(kMaxJsonBytes + 1);
     if (text.size() > kMaxJsonBytes)
         return error(QStringLiteral("%1 is larger than any chain program in JSON (%2 MB)")
-                         .arg(f.fileName())
-                         .arg(kMaxJsonBytes >> 20));
+                         .arg(in, QString::number(kMaxJsonBytes >> 20)));
     QJsonParseError perr;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &perr);
     if (doc.isNull() || !doc.isObject())
         return error(QStringLiteral("%1 is not a chain program in JSON: %2")
-                         .arg(f.fileName(), doc.isNull() ? perr.errorString() : QStringLiteral("an object is expected")));
+                         .arg(in, doc.isNull() ? perr.errorString() : QStringLiteral("an object is expected")));
     ChainProgram p;
-    QString why;
     if (!chainjson::fromJson(doc.object(), p, &why))
-        return error(QStringLiteral("%1 is not a chain program in JSON: %2").arg(f.fileName(), why));
+        return error(QStringLiteral("%1 is not a chain program in JSON: %2").arg(in, why));
     return validateAndWrite(p, o.positional.at(1), *kind, settings);
 }
 
@@ -251,8 +251,8 @@ int socktool::runValves(const QStringList& args)
     QJsonArray list;
     for (const QString& n : names)
         list.append(n);
-    printJson(QJsonDocument(QJsonObject{{QStringLiteral("file"), o.positional.at(0)},
-                                        {QStringLiteral("language"), english ? "english" : "chinese"},
-                                        {QStringLiteral("names"), list}}));
-    return ExitOk;
+    return writeResult(QJsonDocument(QJsonObject{{QStringLiteral("file"), o.positional.at(0)},
+                                                 {QStringLiteral("language"), english ? "english" : "chinese"},
+                                                 {QStringLiteral("names"), list}}),
+                       QStringLiteral("the valve names of %1").arg(o.positional.at(0)));
 }

@@ -342,6 +342,11 @@ bool chainjson::fromJson(const QJsonObject& o, ChainProgram& program, QString* e
             }
         }
     }
+    // Anything else (a pattern dump, "{}") would otherwise read as an empty
+    // program and replace a chain file with it.
+    for (const char* key : {"totalNeedles", "steps"})
+        if (r.ok() && !o.contains(QLatin1String(key)))
+            r.fail(QLatin1String(key), QStringLiteral("missing: a chain program in JSON has totalNeedles and steps"));
     if (!r.ok())
         return false;
     program = p;

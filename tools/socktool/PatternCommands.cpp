@@ -6,6 +6,7 @@
 
 #include "common/AppPaths.h"
 #include "common/AtomicFile.h"
+#include "common/FileNames.h"
 #include "sockpaint/document/DocumentPrompts.h"
 #include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
@@ -130,7 +131,7 @@ QJsonObject summary(const PatternDocument& doc, const QString& file)
                        {QStringLiteral("width"), doc.PatternWidth},
                        {QStringLiteral("height"), doc.PatternHeight},
                        {QStringLiteral("machineType"), doc.MachineType},
-                       {QStringLiteral("bytes"), int(QFileInfo(file).size())}};
+                       {QStringLiteral("bytes"), int(FileNames::size(file))}};
 }
 
 int patternNew(const QStringList& args)
@@ -219,10 +220,8 @@ int patternDump(const QStringList& args)
     const QString path = o.positional.at(0);
     if (!c.open(path, &why))
         return error(QStringLiteral("%1: %2").arg(path, why));
-    const QByteArray json = patternjson::dump(c.doc, {{QStringLiteral("file"), path}}) + '\n';
-    if (std::fwrite(json.constData(), 1, size_t(json.size()), stdout) != size_t(json.size()) || std::fflush(stdout) != 0)
-        return error(QStringLiteral("Cannot write the dump of %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    return ExitOk;
+    return writeResult(patternjson::dump(c.doc, {{QStringLiteral("file"), path}}) + '\n',
+                       QStringLiteral("the dump of %1").arg(path));
 }
 
 int patternLoad(const QStringList& args)
@@ -233,22 +232,34 @@ int patternLoad(const QStringList& args)
     const QString in = o.positional.at(0), out = o.positional.at(1);
     if (!isPatternName(out))
         return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
-    QFile f(in);
-    if (!f.open(QIODevice::ReadOnly))
-        return error(QStringLiteral("Cannot read %1: %2").arg(in, f.errorString()));
+    QFile f;
+    QString readWhy;
+    if (!FileNames::openForReading(f, in, &readWhy, FileNames::Pipes::Read))
+        return error(QStringLiteral("Cannot read %1: %2").arg(in, readWhy));
     // The dump of the largest pattern (5000 x 5000, both planes) is about 100 MB.
     constexpr qint64 kMaxJsonBytes = qint64(128) << 20;
-    // A regular file is parsed where it lies (mapped), which spares copying
-    // and faulting in 100 MB; a pipe is read.
     const auto tooLarge = [&] {
-        return error(QStringLiteral("%1 is larger than any pattern in JSON (%2 MB)").arg(in).arg(kMaxJsonBytes >> 20));
+        return error(QStringLiteral("%1 is larger than any pattern in JSON (%2 MB)").arg(in, QString::number(kMaxJsonBytes >> 20)));
     };
     const qint64 size = f.isSequential() ? -1 : f.size();
     if (size > kMaxJsonBytes)
         return tooLarge();
-    const uchar* mapped = size > 0 ? f.map(0, size) : nullptr;
-    QByteArray text = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
-                             : f.read(kMaxJsonBytes + 1);
+    // Read, not mapped: a mapped file cut short while it is parsed ends the
+    // process with SIGBUS. A regular file is read into a buffer of its size
+    // in one go; any other length at the end means it changed meanwhile.
+    QByteArray text;
+    if (size >= 0) {
+        text.resize(qsizetype(size));
+        const qint64 got = size > 0 ? f.read(text.data(), size) : 0;
+        char extra = 0;
+        if (got != size || f.read(&extra, 1) != 0)
+            return error(QStringLiteral("%1 changed while it was read (%2)")
+                             .arg(in, got < 0 ? f.errorString() : QStringLiteral("its length is no longer %1 bytes").arg(size)));
+    } else {
+        text = f.read(kMaxJsonBytes + 1);
+    }
+    if (f.error() != QFileDevice::NoError)
+        return error(QStringLiteral("Cannot read %1: %2").arg(in, f.errorString()));
     if (text.size() > kMaxJsonBytes)
         return tooLarge();
     QJsonParseError perr;

@@ -2,6 +2,7 @@
 // starts this program with the arguments after "pattern").
 #include "SockTool.h"
 #include "ToolCommon.h"
+#include "common/FileNames.h"
 
 #include <QGuiApplication>
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     // socktool's name, so that both programs use one per-user data folder.
     QGuiApplication::setApplicationName(QStringLiteral("socktool"));
-    QStringList args = app.arguments();
+    // Decoded here, not by Qt, so a file name that is not UTF-8 keeps its bytes.
+    QStringList args = FileNames::arguments(argc, argv);
     args.removeFirst();
     const int status = socktool::runPattern(args);
 #ifndef SOCK_TEARDOWN_AT_EXIT

@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace socktool {
 
@@ -48,6 +52,36 @@ inline void printJson(const QJsonDocument& doc)
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 inline void printJson(const QJsonObject& json) { printJson(QJsonDocument(json)); }
+
+// For commands whose output is the result (dumps, lists): writes `bytes`,
+// flushes and closes standard output, each step checked, so a full disk or
+// /dev/full is an error (exit 2), not a silent success. The descriptor is
+// closed here because some file systems report a failed write only then;
+// /dev/null takes its place so later output goes nowhere.
+inline int writeResult(const QByteArray& bytes, const QString& what)
+{
+    int err = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+        || std::fflush(stdout) != 0)
+        err = errno ? errno : EIO;
+    const int fd = ::fileno(stdout);
+    if (fd >= 0) {
+        if (::close(fd) != 0 && err == 0 && errno != EINTR)
+            err = errno;
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    if (err != 0)
+        return error(QStringLiteral("Cannot write %1: %2").arg(what, QString::fromLocal8Bit(std::strerror(err))));
+    return ExitOk;
+}
+inline int writeResult(const QJsonDocument& doc, const QString& what)
+{
+    return writeResult(doc.toJson(QJsonDocument::Compact) + '\n', what);
+}
 
 inline bool parseInt(const QString& text, int lo, int hi, int& out)
 {

@@ -7,6 +7,7 @@
 // this program, which `socktool pattern ...` hands over to.
 #include "SockTool.h"
 #include "ToolCommon.h"
+#include "common/FileNames.h"
 
 #include <QCoreApplication>
 
@@ -89,5 +90,6 @@ int main(int argc, char** argv)
         return runPatternProgram(argc, argv);
     qInstallMessageHandler(socktool::quietStartupNotices);
     QCoreApplication app(argc, argv);
-    return run(app.arguments());
+    // Decoded here, not by Qt, so a file name that is not UTF-8 keeps its bytes.
+    return run(FileNames::arguments(argc, argv));
 }

@@ -150,3 +150,84 @@ TEST_F(Flow, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
     EXPECT_FALSE(prompts.messages().last().contains("successfully"));
     EXPECT_TRUE(prompts.messages().last().contains(file)) << prompts.messages().last().toStdString();
 }
+
+// Two windows on one file: a save over a file the other window saved since
+// asks first (Yes replace, No save as, Cancel), and the window is told when
+// it is active again.
+TEST_F(Flow, ASaveOverAFileChangedOnDiskAsksFirst)
+{
+    const QString file = path("S.Ca7");
+    ASSERT_TRUE(writeAll(file, ChainFile::encode(program, ChainWriteKind::Ca7Save)));
+    ASSERT_EQ(cmd.openFile(file, ChainFormat::Ca7), ChainCommands::Result::Done);
+    program.steps[0].setSize(1234);
+    program.SavedFlag = false;
+    // Saved again here first: no question.
+    EXPECT_EQ(cmd.save(), ChainCommands::Result::Done);
+    EXPECT_EQ(prompts.calls.size(), 1u);
+
+    const QByteArray theirs = ChainFile::encode(richProgram(5), ChainWriteKind::Ca7Save);
+    ASSERT_TRUE(writeAll(file, theirs));
+    program.steps[0].setSize(4321);
+    program.SavedFlag = false;
+
+    prompts.clear();
+    prompts.push(Prompts::Answer::Cancel);
+    EXPECT_EQ(cmd.save(), ChainCommands::Result::Cancelled);
+    EXPECT_EQ(readAll(file), theirs);
+    ASSERT_EQ(prompts.calls.size(), 1u);
+    EXPECT_EQ(prompts.calls[0].kind, "ask");
+    EXPECT_EQ(prompts.calls[0].buttons, Prompts::Buttons::YesNoCancel);
+    EXPECT_TRUE(prompts.calls[0].text.startsWith(file + " was changed on disk")) << prompts.calls[0].text.toStdString();
+
+    // No: Save As under another name; the changed file stays.
+    prompts.clear();
+    prompts.push(Prompts::Answer::No);
+    prompts.push(path("T.Ca7"));
+    EXPECT_EQ(cmd.save(), ChainCommands::Result::Done);
+    EXPECT_EQ(readAll(file), theirs);
+    EXPECT_EQ(cmd.fileName, path("T.Ca7"));
+    EXPECT_EQ(readAll(path("T.Ca7")), ChainFile::encode(program, ChainWriteKind::Ca7SaveAs));
+
+    // Yes: replaced.
+    ASSERT_EQ(cmd.openFile(file, ChainFormat::Ca7), ChainCommands::Result::Done);
+    ASSERT_TRUE(writeAll(file, ChainFile::encode(richProgram(2), ChainWriteKind::Ca7Save)));
+    prompts.clear();
+    prompts.push(Prompts::Answer::Yes);
+    EXPECT_EQ(cmd.save(), ChainCommands::Result::Done);
+    EXPECT_EQ(readAll(file), ChainFile::encode(program, ChainWriteKind::Ca7Save));
+    EXPECT_TRUE(prompts.allUsed());
+}
+
+TEST_F(Flow, AWindowActiveAgainIsToldOnceThatItsFileChanged)
+{
+    const QString file = path("S.Ca7");
+    ASSERT_TRUE(writeAll(file, ChainFile::encode(program, ChainWriteKind::Ca7Save)));
+    ASSERT_EQ(cmd.openFile(file, ChainFormat::Ca7), ChainCommands::Result::Done);
+    program.SavedFlag = true;
+    EXPECT_FALSE(cmd.noticeDiskChange());
+    // Written again with the same bytes: nothing to say.
+    ASSERT_TRUE(writeAll(file, ChainFile::encode(program, ChainWriteKind::Ca7Save)));
+    EXPECT_FALSE(cmd.noticeDiskChange());
+    EXPECT_TRUE(prompts.calls.empty());
+
+    ASSERT_TRUE(writeAll(file, ChainFile::encode(richProgram(5), ChainWriteKind::Ca7Save)));
+    EXPECT_TRUE(cmd.noticeDiskChange());
+    EXPECT_FALSE(program.SavedFlag);   // closing now asks
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].startsWith(file + " was changed on disk by another window"));
+    EXPECT_FALSE(cmd.noticeDiskChange());
+    ASSERT_TRUE(writeAll(file, ChainFile::encode(richProgram(6), ChainWriteKind::Ca7Save)));
+    EXPECT_TRUE(cmd.noticeDiskChange());
+}
+
+// A name holding "%1" or "%2" is shown as it is.
+TEST_F(Flow, NamesWithPercentSignsAreShownAsTheyAre)
+{
+    const QString file = path("step%2 of %1.Ca7");
+    QByteArray cut = ChainFile::encode(program, ChainWriteKind::Ca7Save);
+    cut.chop(40);
+    ASSERT_TRUE(writeAll(file, cut));
+    ASSERT_EQ(cmd.openFile(file, ChainFormat::Ca7), ChainCommands::Result::Done);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].startsWith(file + " ends early: only 2 of its 3 steps")) << prompts.messages()[0].toStdString();
+}

@@ -213,6 +213,25 @@ TEST_F(WorkFixture, TheChangedMarkTellsTheTruth)
     EXPECT_EQ(win->windowTitle(), clean + QStringLiteral(" *"));
 }
 
+// Another window saved over the open file: once told, this window counts as
+// changed, so closing asks instead of dropping its program silently.
+TEST_F(WorkFixture, AFileChangedOnDiskMakesClosingAsk)
+{
+    const QString clean = kTitle + file;
+    win->noticeDiskChange();
+    EXPECT_EQ(win->windowTitle(), clean);
+    writeChain(QStringLiteral("w.Ca7"), sample(5), ChainWriteKind::Ca7Save);
+    prompts.clear();
+    win->noticeDiskChange();
+    EXPECT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(win->windowTitle(), clean + QStringLiteral(" *"));
+    prompts.clear();
+    prompts.push(Prompts::Answer::No);
+    EXPECT_TRUE(win->acExitExecute());
+    ASSERT_EQ(prompts.calls.size(), 1u);
+    EXPECT_EQ(prompts.calls[0].kind, QStringLiteral("ask"));
+}
+
 // Set numbers past 20 (from an imported module) are shown as they are, draw
 // nothing and stay in the file; with no action shown the boxes are off.
 TEST_F(WorkFixture, SetNumbersOutsideTheTwentySetsAreKept)

@@ -678,3 +678,77 @@ TEST(RemovableDrive, MessageWithoutDriveAndCopyWithOne)
 }
 
 }
+
+// Two windows on one pattern file: the one whose file the other replaced is
+// told when active again (and before it closes), and its save asks first.
+TEST(TwoWindows, ASaveOverAPatternChangedOnDiskAsksFirst)
+{
+    ShellRig a;
+    ShellRig b;
+    a.newPattern(20, 10);
+    const QString file = a.path(QStringLiteral("Cdf/shared.hly"));
+    a.prompts.push(file);
+    a.prompts.push(kHly);
+    ASSERT_TRUE(a.shell->acSaveAsExecute());
+    ASSERT_TRUE(b.shell->OpenFile(file));
+    b.doc().DocumentModified = true;
+    ASSERT_TRUE(b.shell->acSaveExecute());   // the same bytes again: nothing changed for a
+    a.prompts.clear();
+    EXPECT_FALSE(a.shell->NoticeDiskChange());
+
+    b.newPattern(30, 10);
+    b.prompts.push(file);
+    b.prompts.push(kHly);
+    b.prompts.push(Answer::Yes);
+    ASSERT_TRUE(b.shell->acSaveAsExecute());
+    const QByteArray theirs = readAll(file);
+
+    EXPECT_TRUE(a.shell->NoticeDiskChange());
+    EXPECT_TRUE(a.doc().DocumentModified);
+    EXPECT_FALSE(a.shell->NoticeDiskChange());   // said once
+    ASSERT_EQ(a.prompts.messages().size(), 1);
+    EXPECT_TRUE(a.prompts.messages()[0].startsWith(QDir::toNativeSeparators(file) + QStringLiteral(" 已被其他窗口或程序修改")));
+
+    // Cancel: nothing written.
+    a.prompts.clear();
+    a.prompts.push(Answer::Cancel);
+    EXPECT_FALSE(a.shell->acSaveExecute());
+    EXPECT_EQ(readAll(file), theirs);
+    ASSERT_EQ(a.prompts.calls.size(), 1u);
+    EXPECT_EQ(a.prompts.calls[0].buttons, Prompts::Buttons::YesNoCancel);
+    EXPECT_TRUE(a.prompts.calls[0].text.startsWith(QDir::toNativeSeparators(file) + QStringLiteral(" 在本窗口打开或保存之后")));
+    // No: saved under another name.
+    a.prompts.clear();
+    a.prompts.push(Answer::No);
+    a.prompts.push(a.path(QStringLiteral("Cdf/mine")));
+    a.prompts.push(kHly);
+    EXPECT_TRUE(a.shell->acSaveExecute());
+    EXPECT_EQ(readAll(file), theirs);
+    EXPECT_EQ(a.doc().CurrentFileName, a.path(QStringLiteral("Cdf/mine.hly")));
+    EXPECT_FALSE(a.doc().DocumentModified);
+
+    // Yes: replaced.
+    ASSERT_TRUE(a.shell->OpenFile(file));
+    b.newPattern(40, 10);
+    b.prompts.push(file);
+    b.prompts.push(kHly);
+    b.prompts.push(Answer::Yes);
+    ASSERT_TRUE(b.shell->acSaveAsExecute());
+    a.prompts.clear();
+    a.prompts.push(Answer::Yes);
+    a.doc().DocumentModified = true;
+    EXPECT_TRUE(a.shell->acSaveExecute());
+    EXPECT_EQ(a.doc().PatternWidth, 30);
+    EXPECT_EQ(readAll(file).size(), theirs.size());   // a's 30-wide pattern, not b's 40-wide one
+
+    // A window that did not notice before closing asks to save.
+    b.newPattern(20, 10);
+    b.prompts.push(file);
+    b.prompts.push(kHly);
+    b.prompts.push(Answer::Yes);
+    ASSERT_TRUE(b.shell->acSaveAsExecute());
+    a.prompts.clear();
+    a.prompts.push(Answer::Cancel);
+    EXPECT_FALSE(a.shell->CloseQuery());
+    EXPECT_EQ(countAsks(a.prompts, kSaveQuestion), 1);
+}

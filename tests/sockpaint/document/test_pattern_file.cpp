@@ -271,12 +271,13 @@ TEST(PatternFile, BadFilesLeaveTheDocumentUntouched)
     DocEnv e;
     e.doc.SetEnglishInterface(true);
     QString error;
-    // Endless input: the read stops at the largest file a pattern can need.
+    // Endless input (a device) is no pattern file: refused before anything is read.
     if (QFileInfo::exists(QStringLiteral("/dev/zero"))) {
         const QString zero = e.path(QStringLiteral("zero.cdf"));
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
         EXPECT_FALSE(ReadPatternFile(e.doc, zero, &error));
-        EXPECT_EQ(error, QStringLiteral("The pattern is larger than 5000 x 5000 stitches and cannot be opened."));
+        EXPECT_EQ(error, QStringLiteral("File is not exist or is illegal,open failed. "
+                                        "(not a regular file (a pipe, a device or a socket))"));
     }
     EXPECT_FALSE(ReadPatternFile(e.doc, e.path(QStringLiteral("missing.cdf")), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("File is not exist or is illegal,open failed.")));
