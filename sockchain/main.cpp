@@ -3,6 +3,7 @@
 #include "sockchain/editor/mainUt.h"
 
 #include "common/AppPaths.h"
+#include "common/ProcessSetup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    ProcessSetup::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sockchain"));
     // The desktop finds the menu entry, and with it the icon, by this name.

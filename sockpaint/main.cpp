@@ -1,6 +1,7 @@
 #include "sockpaint/shell/mainunt.h"
 
 #include "common/AppPaths.h"
+#include "common/ProcessSetup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    ProcessSetup::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sockpaint"));
     // The desktop finds the menu entry, and with it the icon, by this name.

@@ -2,6 +2,7 @@
 // starts this program with the arguments after "pattern").
 #include "SockTool.h"
 #include "ToolCommon.h"
+#include "common/ProcessSetup.h"
 
 #include <QGuiApplication>
 
@@ -19,6 +20,7 @@
 
 int main(int argc, char** argv)
 {
+    ProcessSetup::IgnoreFileSizeSignal();
     qInstallMessageHandler(socktool::quietStartupNotices);
     // A GUI application on the offscreen platform: picture and font code needs one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

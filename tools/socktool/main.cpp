@@ -7,6 +7,7 @@
 // this program, which `socktool pattern ...` hands over to.
 #include "SockTool.h"
 #include "ToolCommon.h"
+#include "common/ProcessSetup.h"
 
 #include <QCoreApplication>
 
@@ -79,6 +80,7 @@ static int run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    ProcessSetup::IgnoreFileSizeSignal();
     if (argc > 1 && std::strcmp(argv[1], "pattern") == 0)
         return runPatternProgram(argc, argv);
     qInstallMessageHandler(socktool::quietStartupNotices);
