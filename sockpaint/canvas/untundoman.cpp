@@ -327,6 +327,10 @@ void TUndoManager::settle()
     // The snapshot never reached the disk: the edit after it could not be
     // undone alone, so nothing before it may be undone either.
     endHistory();
+    m_enabled = false;
+    // The commands are greyed before the message is read.
+    if (m_historyEnded)
+        m_historyEnded();
     fail(PaintMsg::UndoSnapshotUnwritable, r->failedPath, true);
 }
 
@@ -356,10 +360,7 @@ void TUndoManager::takeInFailedWrite()
         QTimer::singleShot(100, m_notifier.get(), [this] { takeInFailedWrite(); });
         return;
     }
-    const bool wasEnabled = m_enabled;
     settle();
-    if (wasEnabled && !m_enabled && m_historyEnded)
-        m_historyEnded();
 }
 
 void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)

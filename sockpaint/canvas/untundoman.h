@@ -70,8 +70,8 @@ public:
     void SetUndoBitmap(QImage* bitmap) { if (bitmap) m_bitmap = bitmap; }
     // Messages for failed snapshots; none = silent (LastError() still tells).
     void SetPrompts(Prompts* prompts) { m_prompts = prompts; }
-    // Called when a failed background write ended the history without a call
-    // into it, so the undo and redo commands can follow.
+    // Called when a failed background write ends the history (before the
+    // message), so the undo and redo commands can follow at once.
     void SetHistoryEndedHandler(std::function<void()> handler) { m_historyEnded = std::move(handler); }
 
     // Deletes every snapshot file; empty history.

@@ -260,7 +260,11 @@ TEST(Undo, AFailedBackgroundWriteEndsTheHistoryAndIsToldAtOnce)
     ensureApp();
     UndoFixture f;
     int ended = 0;
-    f.undo.SetHistoryEndedHandler([&] { ++ended; });
+    qsizetype messagesWhenEnded = -1;   // the commands are greyed before the message shows
+    f.undo.SetHistoryEndedHandler([&] {
+        ++ended;
+        messagesWhenEnded = f.prompts.messages().size();
+    });
     f.doc.Canvas.scanLine(0)[0] = 0;
     f.change(1);
     f.change(2);
@@ -281,6 +285,7 @@ TEST(Undo, AFailedBackgroundWriteEndsTheHistoryAndIsToldAtOnce)
                 f.prompts.messages().front().contains(QStringLiteral("bmp3.bmp")))
         << f.prompts.messages().front().toStdString();
     EXPECT_EQ(ended, 1);
+    EXPECT_EQ(messagesWhenEnded, 0);
     EXPECT_FALSE(f.undo.SnapshotsEnabled());
     EXPECT_FALSE(f.undo.CanUndo());
     EXPECT_FALSE(f.undo.CanRedo());
