@@ -273,7 +273,12 @@ void ObjectTranslate::fitLongCaptions(QWidget* window, int maxWidth)
             caption = c->placeholderText();
         else
             continue;
-        if (w->isWindow() || std::max(w->minimumSizeHint().width(), w->sizeHint().width()) <= maxWidth)
+        // Only the caption's own width counts: a group box may be wide for
+        // its contents, which is the layout's business.
+        int textWidth = 0;
+        for (const QString& line : QString(caption).remove(QLatin1Char('&')).split(QLatin1Char('\n')))
+            textWidth = std::max(textWidth, w->fontMetrics().horizontalAdvance(line));
+        if (w->isWindow() || textWidth <= maxWidth)
             continue;
         w->setMaximumWidth(maxWidth);
         // An explicit minimum below the caption's width lets layouts narrow it.

@@ -46,7 +46,7 @@ QList<Key> paintWindowKeys(QWidget* window);
 void applyPaintWindow(QWidget* window, const ProfileFile& profile,
                       const QString& section = QStringLiteral("Translations"));
 
-// After a translation: a control whose caption makes it wider than
+// After a translation: a control whose caption alone is wider than
 // `maxWidth` pixels (a caption far longer than the design's) is held to that
 // width, its caption cut off at the edge and shown whole as its tool tip
 // (unless it has a tool tip of its own), so no caption can push the window
