@@ -383,14 +383,24 @@ QString TUndoManager::SetUndoFolder(const QString& base)
         return QString();
     }
     RemoveStaleFolders(root);
-    // Lock first, folder second: a folder is never seen without its owner's lock.
-    const QString name = QStringLiteral("%1-%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    auto lock = std::make_unique<UndoFolderLock>(AppPaths::join(root, name + kLockSuffix));
-    const QString folder = AppPaths::join(root, name);
-    if (!lock->tryLock() || !QDir().mkpath(folder)) {
-        lock->unlockAndRemove();
+    // Lock first, folder second: a folder is never seen without its owner's
+    // lock. Another editor cleaning up may hold a fresh lock file for a
+    // moment (it is no one's yet): then another name is tried.
+    std::unique_ptr<UndoFolderLock> lock;
+    QString folder;
+    for (int attempt = 0; attempt < 3 && !lock; ++attempt) {
+        const QString name = QStringLiteral("%1-%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        auto candidate = std::make_unique<UndoFolderLock>(AppPaths::join(root, name + kLockSuffix));
+        if (candidate->tryLock()) {
+            lock = std::move(candidate);
+            folder = AppPaths::join(root, name);
+        }
+    }
+    if (!lock || !QDir().mkpath(folder)) {
+        if (lock)
+            lock->unlockAndRemove();
         fail(PaintMsg::CannotCreateTemp, QString(), true);
         return QString();
     }
