@@ -235,8 +235,18 @@ bool ProfileFile::readBool(const QString& section, const QString& key, bool def)
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
+bool ProfileFile::isWritableText(const QString& s)
 {
+    for (const QChar c : s)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
+bool ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    if (!isWritableText(section) || !isWritableText(key) || !isWritableText(value))
+        return false;
     const int i = findKey(section, key);
     if (i >= 0) {
         Line& l = m_lines[i];
@@ -256,7 +266,7 @@ void ProfileFile::writeString(const QString& section, const QString& key, const 
             }
             m_modified = true;
         }
-        return;
+        return true;
     }
     Line nl;
     nl.text = key + QLatin1Char('=') + value;
@@ -283,6 +293,7 @@ void ProfileFile::writeString(const QString& section, const QString& key, const 
         m_lines.insert(m_lines.begin() + last + 1, nl);
     }
     m_modified = true;
+    return true;
 }
 
 void ProfileFile::writeInteger(const QString& section, const QString& key, int value)

@@ -47,7 +47,10 @@ public:
     int readInteger(const QString& section, const QString& key, int def = 0) const;
     bool readBool(const QString& section, const QString& key, bool def = false) const;
 
-    void writeString(const QString& section, const QString& key, const QString& value);
+    // A section, key or value holding a control character (a line break
+    // would add lines of its own to the file) is refused: false, nothing changes.
+    static bool isWritableText(const QString& s);
+    bool writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
     void deleteKey(const QString& section, const QString& key);

@@ -2,6 +2,7 @@
 
 #include "common/AppPaths.h"
 #include "common/FileNames.h"
+#include "common/ProcessSetup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    ProcessSetup::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sockpaint"));
     // The desktop finds the menu entry, and with it the icon, by this name.

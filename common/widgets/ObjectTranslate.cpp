@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 QString lookup(const ProfileFile& p, const QString& section, const QString& key, const QString& current)
 {
@@ -262,4 +264,36 @@ QList<ObjectTranslate::Key> ObjectTranslate::paintFormKeys(QWidget* form, bool t
 void ObjectTranslate::applyPaintForm(QWidget* form, const ProfileFile& p, const QString& section, bool trailingBlank)
 {
     applySlots(paintFormSlots(form, trailingBlank), p, section);
+}
+
+void ObjectTranslate::fitLongCaptions(QWidget* window, int maxWidth)
+{
+    if (!window)
+        return;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        QString caption;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            caption = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            caption = l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            caption = g->title();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            caption = c->placeholderText();
+        else
+            continue;
+        // Only the caption's own width counts: a group box may be wide for
+        // its contents, which is the layout's business.
+        int textWidth = 0;
+        for (const QString& line : QString(caption).remove(QLatin1Char('&')).split(QLatin1Char('\n')))
+            textWidth = std::max(textWidth, w->fontMetrics().horizontalAdvance(line));
+        if (w->isWindow() || textWidth <= maxWidth)
+            continue;
+        w->setMaximumWidth(maxWidth);
+        // An explicit minimum below the caption's width lets layouts narrow it.
+        if (w->minimumWidth() > maxWidth || w->minimumWidth() == 0)
+            w->setMinimumWidth(std::min(maxWidth, std::max(w->minimumWidth(), 1)));
+        if (w->toolTip().isEmpty())
+            w->setToolTip(QString(caption).remove(QLatin1Char('&')));
+    }
 }

@@ -46,6 +46,13 @@ QList<Key> paintWindowKeys(QWidget* window);
 void applyPaintWindow(QWidget* window, const ProfileFile& profile,
                       const QString& section = QStringLiteral("Translations"));
 
+// After a translation: a control whose caption alone is wider than
+// `maxWidth` pixels (a caption far longer than the design's) is held to that
+// width, its caption cut off at the edge and shown whole as its tool tip
+// (unless it has a tool tip of its own), so no caption can push the window
+// past the screen. Controls that fit are left exactly as they are.
+void fitLongCaptions(QWidget* window, int maxWidth);
+
 // The keys of a dialog: the form's caption, labels and buttons by
 // "name.Caption", with a trailing blank when `trailingBlank`.
 QList<Key> paintFormKeys(QWidget* form, bool trailingBlank);

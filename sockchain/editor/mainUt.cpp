@@ -130,8 +130,11 @@ void TfrmMain::startUp()
     m_editor = std::make_unique<ChainEditor>(m_prog, *m_prompts, m_english);
 
     buildWindow();
-    if (m_english)
+    if (m_english) {
         ObjectTranslate::applyWindow(this, m_profile);
+        // Nothing the design shows comes near this; a longer caption is cut.
+        ObjectTranslate::fitLongCaptions(this, 240);
+    }
 
     // 2. Title.
     refreshTitle();

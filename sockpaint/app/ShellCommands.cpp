@@ -453,8 +453,8 @@ bool PaintShell::acSaveBmpExecute()
         return false;
     QString error;
     if (!ExportCanvas(doc, name, &error)) {
-        m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()),
-                          PaintText(PaintMsg::SaveFailed, English()) + error, Prompts::Icon::Error);
+        // The reason already says that the file could not be saved, and which.
+        m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()), error, Prompts::Icon::Error);
         return false;
     }
     m_recent.AddRecent(name);

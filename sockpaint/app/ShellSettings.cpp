@@ -64,6 +64,10 @@ void RecentFiles::AddRecent(const QString& path)
     // upper-cased entry would name a file that does not exist. Entries that
     // differ only in case still count as one, and take the newest spelling.
     const QString& p = path;
+    // A name with a control character (a line break above all) is not
+    // listed: written into config.ini it would add lines of its own there.
+    if (p.isEmpty() || !ProfileFile::isWritableText(p))
+        return;
     int at = -1;
     for (int i = 0; i < m_items.size() && at < 0; ++i)
         if (m_items[i].compare(p, Qt::CaseInsensitive) == 0)

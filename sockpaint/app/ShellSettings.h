@@ -42,6 +42,8 @@ struct ShellSettings {
 class RecentFiles {
 public:
     static constexpr int MaxCount = 9;
+    // Names holding a control character are not listed (config.ini keeps one
+    // line per entry).
     void AddRecent(const QString& path);
     const QStringList& items() const { return m_items; }
     int selected() const { return m_selected; }

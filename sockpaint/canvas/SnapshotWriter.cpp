@@ -41,12 +41,13 @@ char* SnapshotWriter::Begin(qint64 bitmapBytes, qint64 planesBytes, std::optiona
     return m_buffer.data();
 }
 
-void SnapshotWriter::Start(int slot, const QString& bitmapPath, const QString& planesPath)
+void SnapshotWriter::Start(int slot, const QString& bitmapPath, const QString& planesPath,
+                           std::function<void(const Result&)> done)
 {
     m_slot = slot;
     const char* data = m_buffer.data();
     const qint64 bmp = m_bitmapBytes, planes = m_planesBytes;
-    m_pending = std::async(std::launch::async, [=]() {
+    m_pending = std::async(std::launch::async, [=, done = std::move(done)]() {
         Result r;
         r.slot = slot;
         const AtomicFile::Piece bitmapPiece{data, bmp};
@@ -63,6 +64,8 @@ void SnapshotWriter::Start(int slot, const QString& bitmapPath, const QString& p
             r.ok = false;
             r.failedPath = planesPath;
         }
+        if (done)
+            done(r);
         return r;
     });
 }

@@ -11,6 +11,7 @@
 // memory costs more to touch than to copy into.
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <optional>
 #include <vector>
@@ -42,7 +43,10 @@ public:
     // Writes the filled buffer to the two files: rewritten in place when a
     // file of the same size is there, else replaced atomically; no sync to
     // disk (snapshots are scratch files, see AtomicFile::rewriteScratch).
-    void Start(int slot, const QString& bitmapPath, const QString& planesPath);
+    // `done`, if given, is called on the writing thread with the result as
+    // soon as the write has ended (so that a failure can be told at once).
+    void Start(int slot, const QString& bitmapPath, const QString& planesPath,
+               std::function<void(const Result&)> done = {});
     // Blocks until the write under way has ended; its result, once.
     std::optional<Result> Wait();
     // The slot being written, 0 when none.

@@ -11,13 +11,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
 #include <future>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -172,21 +178,70 @@ QByteArray bmpHeader(const QImage& img)
 }
 }
 
-TUndoManager::TUndoManager(PatternDocument& doc) : m_doc(doc), m_bitmap(&doc.Canvas) {}
+TUndoManager::TUndoManager(PatternDocument& doc)
+    : m_doc(doc), m_bitmap(&doc.Canvas), m_notifier(std::make_unique<QObject>())
+{
+}
 
 TUndoManager::~TUndoManager() { ReleaseUndoFolder(); }
 
+// An advisory lock held on an open file for as long as its owner lives. The
+// kernel releases it when the owner's process ends, crash or kill included,
+// so no process number or file age is needed to tell a dead owner.
+class UndoFolderLock {
+public:
+    explicit UndoFolderLock(const QString& path) : m_path(QFile::encodeName(path)) {}
+    ~UndoFolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    UndoFolderLock(const UndoFolderLock&) = delete;
+    UndoFolderLock& operator=(const UndoFolderLock&) = delete;
+
+    // Takes the lock without waiting (creating the file when missing); false
+    // when someone holds it or the file cannot be opened.
+    bool tryLock()
+    {
+        // A cleaner may remove the file between our open and our lock; a
+        // lock on a removed file guards nothing, so try the new one.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd < 0)
+                return false;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                return false;
+            }
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino) {
+                m_fd = fd;
+                return true;
+            }
+            ::close(fd);
+        }
+        return false;
+    }
+
+    // Removes the lock file, then gives up the lock (in this order, so that
+    // nobody can take a lock on the name meanwhile and lose it to us).
+    void unlockAndRemove()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_path.constData());
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
 namespace {
 const QString kLockSuffix = QStringLiteral(".lock");
-
-// A lock that only a dead owner makes stale: an editor may keep its folder
-// for days, so the age of the lock file says nothing.
-std::unique_ptr<QLockFile> instanceLock(const QString& path)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    return lock;
-}
 }
 
 void TUndoManager::RemoveStaleFolders(const QString& undoRoot)
@@ -197,15 +252,15 @@ void TUndoManager::RemoveStaleFolders(const QString& undoRoot)
     // Every instance folder X has its lock X.lock beside it, taken before the
     // folder is made; a folder whose lock can be taken belongs to no one.
     QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& f : root.entryList({QStringLiteral("*") + kLockSuffix}, QDir::Files))
+    for (const QString& f : root.entryList({QStringLiteral("*") + kLockSuffix}, QDir::Files | QDir::Hidden))
         names << f.chopped(kLockSuffix.size());
     names.removeDuplicates();
     for (const QString& name : names) {
-        auto lock = instanceLock(root.filePath(name + kLockSuffix));
-        if (!lock->tryLock(0))
+        UndoFolderLock lock(root.filePath(name + kLockSuffix));
+        if (!lock.tryLock())
             continue;   // a running editor's folder
         QDir(root.filePath(name)).removeRecursively();
-        lock->unlock();   // removes the lock file
+        lock.unlockAndRemove();
     }
 }
 
@@ -217,7 +272,7 @@ void TUndoManager::ReleaseUndoFolder()
     if (m_lock) {
         if (!m_folder.isEmpty())
             QDir(m_folder).removeRecursively();
-        m_lock->unlock();
+        m_lock->unlockAndRemove();
         m_lock.reset();
     }
     m_folder.clear();
@@ -269,18 +324,43 @@ void TUndoManager::settle()
     r.swap(m_finished);
     if (!r || r->ok)
         return;
-    // The snapshot never reached the disk: the history ends before it.
-    if (r->slot >= 1 && r->slot <= MaxSnapshots) {
-        m_stamps[size_t(r->slot)] = SlotStamp{};
-        m_headers[size_t(r->slot)] = HeaderState{};
-    }
-    if (r->slot <= m_top) {
-        m_top = r->slot - 1;
-        m_cursor = std::min(m_cursor, m_top);
-    }
-    m_canRedo = m_cursor + 1 < m_top;
-    m_canUndo = m_cursor > 0;
+    // The snapshot never reached the disk: the edit after it could not be
+    // undone alone, so nothing before it may be undone either.
+    endHistory();
+    m_enabled = false;
+    // The commands are greyed before the message is read.
+    if (m_historyEnded)
+        m_historyEnded();
     fail(PaintMsg::UndoSnapshotUnwritable, r->failedPath, true);
+}
+
+void TUndoManager::endHistory()
+{
+    finishWrite();
+    if (!m_folder.isEmpty()) {
+        for (int n = 1; n <= MaxSnapshots; ++n) {
+            QFile::remove(bitmapPath(n));
+            QFile::remove(planesPath(n));
+        }
+        QFile::remove(AppPaths::join(m_folder, QStringLiteral("oldest.bmp")));
+        QFile::remove(AppPaths::join(m_folder, QStringLiteral("oldest.hly")));
+    }
+    m_stamps.fill(SlotStamp{});
+    m_headers = {};
+    m_top = m_cursor = 0;
+    m_canUndo = m_canRedo = false;
+}
+
+void TUndoManager::takeInFailedWrite()
+{
+    // A message box in the middle of a stroke would take the mouse from the
+    // tool: wait until the button is let go.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        && QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(100, m_notifier.get(), [this] { takeInFailedWrite(); });
+        return;
+    }
+    settle();
 }
 
 void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)
@@ -303,13 +383,24 @@ QString TUndoManager::SetUndoFolder(const QString& base)
         return QString();
     }
     RemoveStaleFolders(root);
-    // Lock first, folder second: a folder is never seen without its owner's lock.
-    const QString name = QStringLiteral("%1-%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    auto lock = instanceLock(AppPaths::join(root, name + kLockSuffix));
-    const QString folder = AppPaths::join(root, name);
-    if (!lock->tryLock(0) || !QDir().mkpath(folder)) {
+    // Lock first, folder second: a folder is never seen without its owner's
+    // lock. Another editor cleaning up may hold a fresh lock file for a
+    // moment (it is no one's yet): then another name is tried.
+    std::unique_ptr<UndoFolderLock> lock;
+    QString folder;
+    for (int attempt = 0; attempt < 3 && !lock; ++attempt) {
+        const QString name = QStringLiteral("%1-%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        auto candidate = std::make_unique<UndoFolderLock>(AppPaths::join(root, name + kLockSuffix));
+        if (candidate->tryLock()) {
+            lock = std::move(candidate);
+            folder = AppPaths::join(root, name);
+        }
+    }
+    if (!lock || !QDir().mkpath(folder)) {
+        if (lock)
+            lock->unlockAndRemove();
         fail(PaintMsg::CannotCreateTemp, QString(), true);
         return QString();
     }
@@ -421,17 +512,28 @@ bool TUndoManager::writeSnapshot(int n)
         helper.get();
     std::memcpy(planesOut + 1 + 2 * qint64(W) * H, settings.constData(), size_t(settings.size()));
     m_stamps[size_t(n)] = SlotStamp{bitmapBytes, planesBytes};
-    m_writer.Start(n, bitmapPath(n), planesPath(n));
+    QObject* notifier = m_notifier.get();
+    m_writer.Start(n, bitmapPath(n), planesPath(n), [this, notifier](const SnapshotWriter::Result& r) {
+        // The notifier outlives every write (the manager waits for the write
+        // before it goes), so posting to it is safe.
+        if (!r.ok)
+            QMetaObject::invokeMethod(notifier, [this] { takeInFailedWrite(); }, Qt::QueuedConnection);
+    });
     return true;
 }
 
 bool TUndoManager::SaveUndoState()
 {
     settle();
+    // Whenever no snapshot is taken, the change that follows could not be
+    // undone alone: the history ends, so Undo never jumps over it.
     if (m_folder.isEmpty() || !m_enabled || !m_bitmap || m_bitmap->isNull()
-        || m_bitmap->format() != QImage::Format_Indexed8)
+        || m_bitmap->format() != QImage::Format_Indexed8) {
+        endHistory();
         return false;
+    }
     if (!QFileInfo(m_folder).isDir() && !QDir().mkpath(m_folder)) {
+        endHistory();
         fail(PaintMsg::UndoFolderUncreatable, m_folder, true);
         return false;
     }
@@ -465,15 +567,14 @@ bool TUndoManager::SaveUndoState()
         }
         m_stamps[MaxSnapshots] = SlotStamp{};
         if (!writeSnapshot(MaxSnapshots)) {
-            // The oldest is gone already; the history now ends one earlier.
-            m_cursor = m_top = MaxSnapshots - 1;
-            m_canRedo = false;
-            m_canUndo = m_cursor > 0;
+            endHistory();
             return false;
         }
     } else {
-        if (!writeSnapshot(m_cursor + 1))
+        if (!writeSnapshot(m_cursor + 1)) {
+            endHistory();
             return false;
+        }
         ++m_cursor;
         m_top = m_cursor;
     }
@@ -691,9 +792,15 @@ bool TUndoManager::Undo()
 {
     settle();
     if (m_cursor == m_top) {
-        // The present state becomes the newest snapshot so Redo can return to it.
-        if (SaveUndoState())
-            --m_cursor;
+        // The present state becomes the newest snapshot so Redo can return
+        // to it; it must be on disk before the picture changes, or Redo
+        // could not bring it back (a failed write ends the history here).
+        if (!SaveUndoState())
+            return false;
+        settle();
+        if (m_top == 0)
+            return false;
+        --m_cursor;
     }
     if (m_cursor <= 0) {
         m_canUndo = false;

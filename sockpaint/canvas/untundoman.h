@@ -8,17 +8,26 @@
 // The files are written in the background from a copy taken when the
 // snapshot is asked for (SnapshotWriter), so an edit costs the interface
 // thread a copy in memory, not a write; everything that reads, renames or
-// deletes the files waits for that write first. A write that fails is
-// reported at the next call into the history, which then ends before it.
+// deletes the files waits for that write first. A write that fails is told
+// as soon as it has ended (back on the interface thread, once no mouse button
+// is held) or at the next call into the history, whichever comes first.
 //
-// Failures never cost the user an edit: a folder that cannot be written turns
-// snapshots off with one message (SnapshotsEnabled() false), and a snapshot
-// that is missing or damaged when undoing is reported while the picture stays.
+// Failures never cost the user an edit, and Undo never jumps over one: a
+// snapshot that cannot be taken (folder gone, disk full, file size limit)
+// turns snapshots off with one message (SnapshotsEnabled() false) and ends
+// the whole history, so Undo is disabled rather than taking back several
+// edits at once. Undo waits until the present state is on disk before it
+// changes the picture, so Redo can always bring back what Undo took. A
+// snapshot that is missing or damaged when undoing is reported while the
+// picture stays.
 //
 // Several editors may run from one program folder: each keeps its snapshots in
-// a folder of its own below "Undo", guarded by a lock file that it holds while
-// it runs. The folder goes when the manager goes; folders whose editor no
-// longer runs are removed by the next editor that starts.
+// a folder of its own below "Undo", guarded by an advisory lock (flock) that
+// it holds on an open lock file while it runs. The kernel drops that lock when
+// the editor ends, however it ends, so a folder whose lock can be taken
+// belongs to no running editor (process numbers say nothing: in a container
+// every editor may be process 1). The folder goes when the manager goes;
+// folders whose editor no longer runs are removed by the next editor that starts.
 #include "SnapshotWriter.h"
 
 #include <QImage>
@@ -26,11 +35,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QLockFile;
+class UndoFolderLock;
+class QObject;
 
 class PatternDocument;
 class Prompts;
@@ -59,6 +70,9 @@ public:
     void SetUndoBitmap(QImage* bitmap) { if (bitmap) m_bitmap = bitmap; }
     // Messages for failed snapshots; none = silent (LastError() still tells).
     void SetPrompts(Prompts* prompts) { m_prompts = prompts; }
+    // Called when a failed background write ends the history (before the
+    // message), so the undo and redo commands can follow at once.
+    void SetHistoryEndedHandler(std::function<void()> handler) { m_historyEnded = std::move(handler); }
 
     // Deletes every snapshot file; empty history.
     void ClearHistory();
@@ -94,8 +108,12 @@ private:
     bool writeSnapshot(int n);
     bool loadSnapshot(int n);
     // Waits for the background write and takes in its result: a failed
-    // snapshot is reported and the history ends before it.
+    // snapshot is reported and the history ends.
     void settle();
+    // Forgets every snapshot (and deletes its files): nothing to undo or redo.
+    void endHistory();
+    // On the interface thread, after a background write failed.
+    void takeInFailedWrite();
     void finishWrite() const;
     // Message id (with the file or folder as %1) in the interface language.
     void fail(PaintMsg id, const QString& path, bool disable);
@@ -110,8 +128,11 @@ private:
     PatternDocument& m_doc;
     QImage* m_bitmap;
     Prompts* m_prompts = nullptr;
+    std::function<void()> m_historyEnded;
+    // Lives on the interface thread: failed writes are handed to it.
+    std::unique_ptr<QObject> m_notifier;
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<UndoFolderLock> m_lock;
     std::array<SlotStamp, MaxSnapshots + 1> m_stamps{};
     bool m_enabled = false;
     bool m_canUndo = false;

@@ -66,10 +66,14 @@ const Entry kTexts[] = {
     {PaintMsg::ResourceLoadError, "加载资源出错！", "加载资源出错！"},
     {PaintMsg::TooManyColorsToInvert, "There are more than two colors!", "超过2种颜色,不能反色！"},
     {PaintMsg::CannotWriteFile, "Cannot write the file %1: %2", "无法写入文件 %1：%2"},
-    {PaintMsg::UndoSnapshotUnwritable, "Undo is turned off: the snapshot %1 cannot be written.",
-                                       "无法写入撤消文件 %1，撤消功能已关闭。"},
-    {PaintMsg::UndoFolderUncreatable, "Undo is turned off: the folder %1 cannot be created.",
-                                      "无法创建撤消文件夹 %1，撤消功能已关闭。"},
+    {PaintMsg::UndoSnapshotUnwritable,
+     "Undo is turned off: the snapshot %1 cannot be written. The steps so far can no longer be undone; "
+     "the picture is kept as it is.",
+     "无法写入撤消文件 %1，撤消功能已关闭，之前的步骤不能再撤消；图像保持不变。"},
+    {PaintMsg::UndoFolderUncreatable,
+     "Undo is turned off: the folder %1 cannot be created. The steps so far can no longer be undone; "
+     "the picture is kept as it is.",
+     "无法创建撤消文件夹 %1，撤消功能已关闭，之前的步骤不能再撤消；图像保持不变。"},
     {PaintMsg::UndoSnapshotDamaged, "The undo snapshot %1 is missing or damaged; the picture was not changed.",
                                     "撤消文件 %1 丢失或损坏，图像未改变。"},
     {PaintMsg::RegionTerryQuestion, "The current color will be terry in selection area?", "当前色区域拉毛？"},

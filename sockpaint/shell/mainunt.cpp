@@ -608,6 +608,8 @@ void TMainfrm::applyTranslations()
     // A missing or unreadable file leaves the design captions (Chinese).
     m_translations.load(AppPaths::shippedFile(QStringLiteral("englanguage.ini")));
     ObjectTranslate::applyPaintWindow(this, m_translations);
+    // Nothing the design shows comes near this; a longer caption is cut.
+    ObjectTranslate::fitLongCaptions(this, 240);
 }
 
 void TMainfrm::rebuildFloatColors()

@@ -29,6 +29,32 @@ TEST(ProfileFile, WritingOneKeyKeepsEveryOtherLine)
     EXPECT_EQ(p.toText(), QStringLiteral("; keep me\r\n[A]\r\nx=5\r\nz=new\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nk=v\r\n"));
 }
 
+TEST(ProfileFile, NeverWritesAControlCharacter)
+{
+    const QString before = QStringLiteral("[A]\r\nx=1\r\n");
+    struct Case {
+        const char* what;
+        QString section, key, value;
+    };
+    const QString bad[] = {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("a\tb"),
+                           QString(QChar(0)) + "x", QStringLiteral("a\x7f"), QString(QChar(0x85)),
+                           QString(QChar(0x2028))};
+    for (const QString& b : bad) {
+        for (const Case& c : {Case{"value, new key", "A", "y", b}, Case{"value, old key", "A", "x", b},
+                              Case{"key", "A", b, "v"}, Case{"section", b, "k", "v"}}) {
+            ProfileFile p;
+            p.loadFromText(before);
+            EXPECT_FALSE(p.writeString(c.section, c.key, c.value)) << c.what;
+            EXPECT_EQ(p.toText(), before) << c.what << " " << b.toStdString();
+            EXPECT_FALSE(p.isModified()) << c.what;
+        }
+    }
+    ProfileFile p;
+    p.loadFromText(before);
+    EXPECT_TRUE(p.writeString("A", "x", QStringLiteral("/path with blanks/ü.hly")));
+    EXPECT_EQ(p.readString("A", "x"), QStringLiteral("/path with blanks/ü.hly"));
+}
+
 TEST(ProfileFile, LoadsUtf8WithBomAndSavesAtomically)
 {
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "SockTool.h"
 #include "ToolCommon.h"
 #include "common/FileNames.h"
+#include "common/ProcessSetup.h"
 
 #include <QGuiApplication>
 
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv)
 {
+    ProcessSetup::IgnoreFileSizeSignal();
     qInstallMessageHandler(socktool::quietStartupNotices);
     // A GUI application on the offscreen platform: picture and font code needs one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

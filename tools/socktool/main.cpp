@@ -8,6 +8,7 @@
 #include "SockTool.h"
 #include "ToolCommon.h"
 #include "common/FileNames.h"
+#include "common/ProcessSetup.h"
 
 #include <QCoreApplication>
 
@@ -86,6 +87,7 @@ static int run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    ProcessSetup::IgnoreFileSizeSignal();
     if (argc > 1 && std::strcmp(argv[1], "pattern") == 0)
         return runPatternProgram(argc, argv);
     qInstallMessageHandler(socktool::quietStartupNotices);

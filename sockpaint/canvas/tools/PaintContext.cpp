@@ -22,6 +22,9 @@ PaintContext::PaintContext(Prompts* prompts, const QString& undoBase, QObject* p
     m_operations = std::make_unique<TGraphOperation>(*m_document, *m_paint);
     m_undo = std::make_unique<TUndoManager>(*m_document);
     m_undo->SetPrompts(prompts);
+    // A snapshot that failed in the background ends the history: the undo
+    // and redo commands follow at once, not at the next edit.
+    m_undo->SetHistoryEndedHandler([this] { emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo()); });
     m_operations->SetPrompts(prompts);
     if (!undoBase.isEmpty())
         m_undo->SetUndoFolder(undoBase);

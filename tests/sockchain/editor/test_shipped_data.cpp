@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QCoreApplication>
@@ -145,6 +147,43 @@ TEST_F(EditorFixture, ShippedTranslationFileIsOffAndComplete)
     profile.loadFromText(QString::fromUtf8(english));
     TfrmCssz dlg(win.get(), true, prompts, win->program(), win->valveNames(), &profile);
     EXPECT_EQ(untranslated(&dlg), QStringList());
+}
+
+// Captions far longer than the design's in the translation file: the
+// window needs no more room than with the shipped captions.
+TEST_F(EditorFixture, LongTranslatedCaptionsKeepTheWindowWithinTheScreen)
+{
+    QByteArray ini = readAll(shipped(QStringLiteral("ZAraduvidi.ini")));
+    ASSERT_FALSE(ini.isEmpty());
+    ini.replace("English=0", "English=1");
+    {
+        writeFile(QStringLiteral("ZAraduvidi.ini"), ini);
+        writeFile(QStringLiteral("temp7.CFG"), readAll(shipped(QStringLiteral("temp7.CFG"))));
+        open();
+        win->show();
+        QCoreApplication::processEvents();
+    }
+    // The design's own minimum, which the shipped captions fit into.
+    const QSize design = win->minimumSizeHint();
+    for (QWidget* c : win->findChildren<QWidget*>())   // none narrowed
+        EXPECT_NE(c->maximumWidth(), 240) << qPrintable(c->objectName());
+    QList<QByteArray> lines = ini.split('\n');
+    bool inTranslations = false;
+    for (QByteArray& line : lines) {
+        const QByteArray t = line.trimmed();
+        if (t.startsWith('['))
+            inTranslations = t.compare("[Translations]", Qt::CaseInsensitive) == 0;
+        else if (inTranslations && t.contains('=') && !t.startsWith(';'))
+            line = t + QByteArray(" with a caption that goes on and on").repeated(6);
+    }
+    writeFile(QStringLiteral("ZAraduvidi.ini"), lines.join('\n'));
+    writeFile(QStringLiteral("temp7.CFG"), readAll(shipped(QStringLiteral("temp7.CFG"))));
+    open();
+    ASSERT_TRUE(win->englishUi());
+    win->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(win->minimumSizeHint().width(), design.width());
+    EXPECT_LE(win->minimumSizeHint().height(), design.height());
 }
 
 TEST_F(EditorFixture, ChineseInterfaceKeepsItsHeadingsAndLabels)

@@ -396,6 +396,58 @@ TEST(Config, WrittenBackKeepingOtherLines)
     EXPECT_TRUE(ini.toText().startsWith(QStringLiteral("; my settings")));
 }
 
+// A file name may hold line breaks: saved under such a name, the pattern is
+// written, but config.ini gets no line from the name, so nothing in it can
+// change a setting at the next start.
+TEST(Config, FileNamesWithControlCharactersNeverReachIt)
+{
+    ShellRig rig;
+    rig.newPattern(20, 10, 7);
+    const QString injected = rig.path(QStringLiteral("Cdf/a\n[SettingParameter]\nJxchoose=6\r\nb\x01.hly"));
+    rig.prompts.push(injected);
+    rig.prompts.push(kHly);
+    ASSERT_TRUE(rig.shell->acSaveAsExecute());
+    EXPECT_TRUE(QFileInfo::exists(injected));
+    EXPECT_FALSE(rig.shell->Recent().items().contains(injected));
+    rig.shell->Recent().AddRecent(rig.path(QStringLiteral("plain.hly")));
+    ASSERT_TRUE(rig.shell->WriteBackConfig());
+    const QByteArray ini = readAll(rig.path(QStringLiteral("config.ini")));
+    EXPECT_FALSE(ini.contains("Jxchoose=6")) << ini.toStdString();
+    EXPECT_FALSE(ini.contains('\x01'));
+    ProfileFile back(rig.path(QStringLiteral("config.ini")));
+    EXPECT_EQ(back.readInteger(QStringLiteral("SettingParameter"), QStringLiteral("Jxchoose")), 7);
+    EXPECT_EQ(back.readString(QStringLiteral("RecentFilePath"), QStringLiteral("0")), rig.path(QStringLiteral("plain.hly")));
+}
+
+// Every save command's failure on a full disk says "could not be saved" once,
+// with the file and the reason.
+TEST(Save, AFullDiskMessageSaysItOnce)
+{
+    for (const bool english : {false, true}) {
+        ShellRig rig;
+        rig.newPattern(20, 10);
+        rig.doc().EnglishInterface = english;
+        rig.shell->Settings().EnglishInterface = english;
+        const QString failed = PaintText(PaintMsg::SaveFailed, english);
+        const QString file = rig.path(QStringLiteral("Cdf/full.bmp"));
+        rig.prompts.push(file);
+        bool saved = true;
+        {
+            FileSizeLimit limit(64);
+            if (!limit.active())
+                GTEST_SKIP() << "no file size limit";
+            saved = rig.shell->acSaveBmpExecute();
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(rig.prompts.messages().size(), 1);
+        const QString text = rig.prompts.messages().front();
+        EXPECT_TRUE(text.startsWith(failed)) << text.toStdString();
+        EXPECT_EQ(text.count(failed), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("full.bmp"))) << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
 TEST(RecentList, KeepsNineWithoutMovingKnownEntriesAndMatchesCaseInsensitively)
 {
     RecentFiles r;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 struct UndoFixture : DocFixture {
@@ -232,14 +233,38 @@ TEST(Undo, UnwritableFolderTurnsSnapshotsOff)
     f.change(3);
     EXPECT_EQ(f.prompts.messages().size(), 1);   // said once
     EXPECT_EQ(f.state(), 3);
+    // The history ended: Undo cannot jump back over edits 2 and 3 to snapshot 1.
+    EXPECT_FALSE(f.undo.CanUndo());
+    EXPECT_FALSE(f.undo.Undo());
+    EXPECT_EQ(f.state(), 3);
+}
+
+namespace {
+// The failed-write notice travels through the event loop.
+void ensureApp()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "test_pattern_canvas";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
 }
 
 // Snapshots are written in the background: a write that fails (here a file
-// size limit, as on a full disk) is reported at the next call, and the
-// history ends before the lost snapshot, never at a half-written one.
-TEST(Undo, AFailedBackgroundWriteIsReportedAndTheHistoryEndsBeforeIt)
+// size limit, as on a full disk) is told as soon as it has ended, and the
+// history ends there, so Undo never takes back several edits at once.
+TEST(Undo, AFailedBackgroundWriteEndsTheHistoryAndIsToldAtOnce)
 {
+    ensureApp();
     UndoFixture f;
+    int ended = 0;
+    qsizetype messagesWhenEnded = -1;   // the commands are greyed before the message shows
+    f.undo.SetHistoryEndedHandler([&] {
+        ++ended;
+        messagesWhenEnded = f.prompts.messages().size();
+    });
     f.doc.Canvas.scanLine(0)[0] = 0;
     f.change(1);
     f.change(2);
@@ -252,18 +277,101 @@ TEST(Undo, AFailedBackgroundWriteIsReportedAndTheHistoryEndsBeforeIt)
         f.undo.PlanesFile(3);   // the write has ended
     }
     EXPECT_EQ(f.state(), 3);
-    EXPECT_TRUE(f.prompts.messages().isEmpty());   // not yet taken in
+    // Told without waiting for the next edit or command.
+    for (int i = 0; i < 100 && f.prompts.messages().isEmpty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(f.prompts.messages().size(), 1);
+    EXPECT_TRUE(f.prompts.messages().front().contains(QStringLiteral("hly3.hly")) ||
+                f.prompts.messages().front().contains(QStringLiteral("bmp3.bmp")))
+        << f.prompts.messages().front().toStdString();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(messagesWhenEnded, 0);
+    EXPECT_FALSE(f.undo.SnapshotsEnabled());
+    EXPECT_FALSE(f.undo.CanUndo());
+    EXPECT_FALSE(f.undo.CanRedo());
+    for (int n = 1; n <= 3; ++n) {   // nothing left to restore, the disk space given back
+        EXPECT_FALSE(QFile::exists(f.undo.BitmapFile(n))) << n;
+        EXPECT_FALSE(QFile::exists(f.undo.PlanesFile(n))) << n;
+    }
+
+    // More edits, then Undo: nothing is taken back, nothing said again.
+    f.change(4);
+    f.change(5);
+    EXPECT_FALSE(f.undo.Undo());
+    EXPECT_EQ(f.state(), 5);
+    EXPECT_FALSE(f.undo.CanUndo());
+    EXPECT_FALSE(f.undo.Redo());
+    EXPECT_EQ(f.state(), 5);
+    EXPECT_EQ(f.prompts.messages().size(), 1);
+
+    // A new document starts a working history again.
+    f.undo.ClearHistory();
+    EXPECT_TRUE(f.undo.SnapshotsEnabled());
+    f.change(6);
     ASSERT_TRUE(f.undo.Undo());
+    EXPECT_EQ(f.state(), 5);
+}
+
+// The same failure taken in by the next edit or by Undo itself (before the
+// event loop runs): the outcome is the same.
+TEST(Undo, AFailedWriteTakenInByTheNextCallNeverSkipsAnEdit)
+{
+    ensureApp();
+    for (const bool byUndo : {false, true}) {
+        UndoFixture f;
+        f.doc.Canvas.scanLine(0)[0] = 0;
+        f.change(1);
+        f.change(2);
+        f.undo.BitmapFile(1);
+        {
+            FileSizeLimit limit(200);
+            if (!limit.active())
+                GTEST_SKIP() << "no file size limit";
+            f.change(3);
+            f.undo.PlanesFile(3);
+        }
+        if (!byUndo)
+            f.change(4);
+        const int present = f.state();
+        EXPECT_FALSE(f.undo.Undo()) << byUndo;
+        EXPECT_EQ(f.state(), present) << byUndo;
+        EXPECT_FALSE(f.undo.CanUndo()) << byUndo;
+        EXPECT_FALSE(f.undo.CanRedo()) << byUndo;
+        EXPECT_EQ(f.prompts.messages().size(), 1) << byUndo;
+    }
+}
+
+// Undo first saves the present picture; when that cannot be written, Undo
+// must not change the picture, or Redo could never bring it back.
+TEST(Undo, UndoKeepsThePictureWhenThePresentCannotBeSaved)
+{
+    ensureApp();
+    UndoFixture f;
+    f.doc.Canvas.scanLine(0)[0] = 0;
+    f.change(1);
+    f.change(2);
+    f.undo.BitmapFile(2);
+    {
+        FileSizeLimit limit(200);
+        if (!limit.active())
+            GTEST_SKIP() << "no file size limit";
+        EXPECT_FALSE(f.undo.Undo());
+    }
+    EXPECT_EQ(f.state(), 2);
+    EXPECT_FALSE(f.undo.CanUndo());
+    EXPECT_FALSE(f.undo.CanRedo());
     ASSERT_EQ(f.prompts.messages().size(), 1);
     EXPECT_TRUE(f.prompts.messages().front().contains(QStringLiteral("3."))) << f.prompts.messages().front().toStdString();
-    EXPECT_FALSE(f.undo.SnapshotsEnabled());
-    EXPECT_EQ(f.state(), 1);   // snapshot 2, the newest that reached the disk
-    EXPECT_FALSE(QFile::exists(f.undo.BitmapFile(3)));
-    EXPECT_FALSE(QFile::exists(f.undo.PlanesFile(3)));
-    EXPECT_TRUE(f.undo.CanUndo());
-    ASSERT_TRUE(f.undo.Undo());
-    EXPECT_EQ(f.state(), 0);
-    EXPECT_EQ(f.prompts.messages().size(), 1);
+
+    // With room on the disk, undo and redo go step by step.
+    UndoFixture g;
+    g.doc.Canvas.scanLine(0)[0] = 0;
+    g.change(1);
+    g.change(2);
+    ASSERT_TRUE(g.undo.Undo());
+    EXPECT_EQ(g.state(), 1);
+    ASSERT_TRUE(g.undo.Redo());
+    EXPECT_EQ(g.state(), 2);
 }
 
 TEST(Undo, SnapshotIsAStandardBmp)
@@ -378,7 +486,18 @@ TEST(Undo, InstanceFoldersGoWithTheirEditorAndStaleOnesAreRemoved)
         lines[0] = QByteArray::number(endedPid);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(lines.join('\n'));
+        f.close();
+        // An editor that was killed while its process number lives on in a
+        // running process of the same name (each editor is process 1 of its
+        // own container): its lock file names this very process.
+        QFile::copy(path, root + "/crashed-3.lock");
+        QFile three(root + "/crashed-3.lock");
+        ASSERT_TRUE(three.open(QIODevice::WriteOnly));
+        lines[0] = QByteArray::number(QCoreApplication::applicationPid());
+        three.write(lines.join('\n'));
     }
+    ASSERT_TRUE(QDir().mkpath(root + "/crashed-3"));
+    QFile(root + "/crashed-3/bmp1.bmp").open(QIODevice::WriteOnly);
     QString folderA;
     {
         Editor a(dir.path(), 10, 4);
@@ -388,6 +507,8 @@ TEST(Undo, InstanceFoldersGoWithTheirEditorAndStaleOnesAreRemoved)
         EXPECT_FALSE(QFileInfo::exists(root + "/crashed-1"));
         EXPECT_FALSE(QFileInfo::exists(root + "/crashed-2"));
         EXPECT_FALSE(QFileInfo::exists(root + "/crashed-2.lock"));
+        EXPECT_FALSE(QFileInfo::exists(root + "/crashed-3"));
+        EXPECT_FALSE(QFileInfo::exists(root + "/crashed-3.lock"));
         {
             Editor b(dir.path(), 10, 4);   // must not take A's running folder
             b.change(5);
@@ -397,4 +518,39 @@ TEST(Undo, InstanceFoldersGoWithTheirEditorAndStaleOnesAreRemoved)
     }
     EXPECT_FALSE(QFileInfo::exists(folderA));
     EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+// The lock is the kernel's: held by another living process, the folder stays;
+// once that process is killed, the next editor removes its folder.
+TEST(Undo, AFolderIsStaleExactlyWhenNoProcessHoldsItsLock)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Undo");
+    ASSERT_TRUE(QDir().mkpath(root + "/other"));
+    QFile(root + "/other/bmp1.bmp").open(QIODevice::WriteOnly);
+    QProcess holder;
+    // One process holds the lock: a shell that takes it on a descriptor and
+    // becomes `sleep`.
+    holder.start("sh", {"-c", "exec 9>\"$0\" && flock -n 9 && exec sleep 60", root + "/other.lock"});
+    ASSERT_TRUE(holder.waitForStarted());
+    // Wait until the holder has its lock (the file exists and a try fails).
+    bool held = false;
+    for (int i = 0; i < 200 && !held; ++i) {
+        QThread::msleep(10);
+        if (!QFileInfo::exists(root + "/other.lock"))
+            continue;
+        QProcess probe;
+        probe.start("flock", {"--nonblock", root + "/other.lock", "true"});
+        probe.waitForFinished();
+        held = probe.exitCode() != 0;
+    }
+    ASSERT_TRUE(held);
+    TUndoManager::RemoveStaleFolders(root);
+    EXPECT_TRUE(QFileInfo::exists(root + "/other/bmp1.bmp"));
+
+    holder.kill();   // no chance to clean up
+    holder.waitForFinished();
+    TUndoManager::RemoveStaleFolders(root);
+    EXPECT_FALSE(QFileInfo::exists(root + "/other"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/other.lock"));
 }

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -182,6 +183,39 @@ TEST(Translation, ShippedFileCoversEveryControlOfTheMainWindow)
             std::printf("%s\n", qPrintable(m));
     EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QLatin1Char('\n')));
     EXPECT_TRUE(leftChinese.isEmpty()) << qPrintable(leftChinese.join(QLatin1Char('\n')));
+}
+
+// A translation file may carry captions far longer than the design's (a
+// word-for-word translation, a note left in by mistake): the main window
+// still fits the screen, and the whole caption is there as a tool tip.
+TEST(Translation, LongCaptionsKeepTheWindowWithinTheScreen)
+{
+    const QString tail = QStringLiteral(" with a caption that goes on and on").repeated(6);
+    QString file = QStringLiteral("[Translations]\n");
+    {
+        EnglishRig zh(false);
+        for (const auto& k : ObjectTranslate::paintWindowKeys(zh.w.get()))
+            file += k.key + QLatin1Char('=') + k.key.trimmed() + tail + QLatin1Char('\n');
+    }
+    {
+        // The shipped translation fits as it is: no control is narrowed.
+        EnglishRig shipped(true);
+        for (QWidget* c : shipped.w->findChildren<QWidget*>())
+            EXPECT_NE(c->maximumWidth(), 240) << qPrintable(c->objectName());
+    }
+    EnglishRig en(true, file);
+    en.w->show();
+    QCoreApplication::processEvents();
+    const QRect avail = en.w->screen()->availableGeometry();
+    EXPECT_LE(en.w->minimumSizeHint().width(), avail.width());
+    EXPECT_LE(en.w->minimumSizeHint().height(), avail.height());
+    EXPECT_LE(en.w->width(), avail.width());
+    EXPECT_LE(en.w->height(), avail.height());
+    // The captions themselves are applied in full.
+    auto* label = en.find<QLabel>("Label5");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().endsWith(tail));
+    EXPECT_TRUE(label->toolTip().endsWith(tail) || label->width() >= label->sizeHint().width());
 }
 
 TEST(Translation, AboutBoxInBothLanguages)
