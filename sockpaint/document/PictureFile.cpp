@@ -350,7 +350,7 @@ namespace {
 // when the picture has too few values for its table to be taken over.
 class MappedPicturePrompts : public DocumentPrompts {
 public:
-    explicit MappedPicturePrompts(DocumentPrompts& outer) : DocumentPrompts(outer), m_outer(outer) {}
+    explicit MappedPicturePrompts(DocumentPrompts& outer) : DocumentPrompts(static_cast<Prompts&>(outer)), m_outer(outer) {}
     TwoColorChoice chooseTwoColor(int, int, int, bool) override { return {}; }
     void openColorConfiguration() override { m_outer.openColorConfiguration(); }
 
