@@ -1003,7 +1003,7 @@ void TMainfrm::buildKnitActions()
         k.TBColorcountExecute();
         repaint();
     });
-    connect(makeAction("btnAutoMap", m_shell->English() ? QStringLiteral("Auto Map") : QStringLiteral("自动配色")),
+    connect(makeAction("btnAutoMap", QStringLiteral("自动配色")),
             &QAction::triggered, this, [this] { m_autoMap->Execute(); });
     connect(m_autoMap.get(), &AutoMapCommand::changed, this, repaint);
     connect(makeAction("dxBarButton68", QStringLiteral("颜色显示")), &QAction::triggered, this,
