@@ -59,10 +59,11 @@ AutoMapCommand::~AutoMapCommand()
         m_shell.Ask().AutoMapHook = nullptr;
 }
 
-std::vector<automap::Yarn> AutoMapCommand::ConfiguredYarns(const PatternDocument& doc, const ProfileFile& config)
+std::vector<automap::Yarn> AutoMapCommand::ConfiguredYarns(const PatternDocument& doc, const ProfileFile& config,
+                                                           bool legal)
 {
     std::array<bool, 256> used{};
-    for (int y = 0; y < doc.PatternHeight && y < doc.Canvas.height(); ++y) {
+    for (int y = 0; legal && y < doc.PatternHeight && y < doc.Canvas.height(); ++y) {
         const uint8_t* line = doc.CanvasLine(y);
         for (int x = 0; x < doc.PatternWidth && x < doc.Canvas.width(); ++x)
             used[line[x]] = true;
@@ -124,7 +125,7 @@ bool AutoMapCommand::Execute()
         for (int x = 0; x < w; ++x)
             out[x] = palette.value(codeAt(x, y));
     }
-    const AutoMapRequest req = request(picture, ConfiguredYarns(doc, m_shell.Config()), false);
+    const AutoMapRequest req = request(picture, ConfiguredYarns(doc, m_shell.Config(), legal), false);
     const AutoMapChoice choice = m_dialog(req);
     if (choice.kind != AutoMapChoice::Apply)
         return false;

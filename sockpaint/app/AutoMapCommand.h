@@ -44,9 +44,10 @@ public:
     // undo step, then the colour configuration for fine-tuning.
     bool Execute();
 
-    // The yarns auto-map uses: the pattern's own shades when its colours are
-    // legal yarns already, else (a picture not yet configured) config.ini's.
-    static std::vector<automap::Yarn> ConfiguredYarns(const PatternDocument& doc, const ProfileFile& config);
+    // The yarns auto-map uses: config.ini's feeder shades and white 1F, except
+    // that a legal pattern keeps the colours of the shades it uses (in a
+    // picture not yet configured those entries are the picture's colours).
+    static std::vector<automap::Yarn> ConfiguredYarns(const PatternDocument& doc, const ProfileFile& config, bool legal);
 
 signals:
     void changed();   // the canvas or palette changed: repaint

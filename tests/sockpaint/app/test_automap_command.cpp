@@ -78,6 +78,10 @@ TEST(AutoMapCommand, MapsAnUnconfiguredPictureAsOneUndoStepThenOffersTheConfigur
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 40; ++x)
             rig.px(x, y) = x < 20 ? 200 : 201;
+    // A picture colour that happens to sit on a feeder index: the picture's
+    // yellow, not the yarn 2C-3.
+    rig.doc().Palette.SetRgb(5, qRgb(250, 250, 0));
+    rig.px(0, 5) = 5;
     EXPECT_FALSE(CheckLegalColors(rig.doc()));
 
     rig.choice = Apply(7);
@@ -88,6 +92,8 @@ TEST(AutoMapCommand, MapsAnUnconfiguredPictureAsOneUndoStepThenOffersTheConfigur
     EXPECT_EQ(rig.requests[0].Picture.pixel(0, 0), qRgb(250, 10, 10));
     EXPECT_EQ(rig.st(0, 0), 0);    // 1C-1, red
     EXPECT_EQ(rig.st(39, 5), 7);   // 3C-2, blue
+    EXPECT_EQ(rig.st(0, 5), 10);   // 4C-2, yellow
+    EXPECT_EQ(rig.requests[0].Yarns.at(5).Rgb, PatternDocument::DefaultFeederColor(5));
     EXPECT_EQ(rig.px(0, 0), 0);
     EXPECT_TRUE(CheckLegalColors(rig.doc()));
     EXPECT_EQ(CheckRows(rig.doc()).Row, -1);
