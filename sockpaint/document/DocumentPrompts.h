@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QImage;
+
 class DocumentPrompts : public Prompts {
 public:
     explicit DocumentPrompts(Prompts& inner) : m_inner(inner) {}
@@ -44,6 +46,13 @@ public:
             ColorConfigurationHook();
     }
     std::function<void()> ColorConfigurationHook;
+
+    // Offered right after a picture is read, before the pattern exists (the
+    // automatic yarn mapping): Mapped = the hook replaced the picture by yarn
+    // indices (Format_Indexed8, its colour table the yarns' colours), which
+    // become the pattern as they are; Skip = the usual import; Cancel = none.
+    enum class AutoMapAnswer { Skip, Mapped, Cancel };
+    std::function<AutoMapAnswer(QImage& picture)> AutoMapHook;
 
     // Prompts, forwarded to the wrapped object.
     Answer ask(const QString& caption, const QString& text, Buttons buttons, Icon icon = Icon::Question) override

@@ -346,6 +346,32 @@ QImage LoadPicture(const QString& path, int* bitsPerPixel, QString* error, bool 
     return QImage();
 }
 
+namespace {
+// Yarn indices are stitches already: no two-colour question (a two-yarn
+// result stays two colours), and the yarns' colours are in the palette even
+// when the picture has too few values for its table to be taken over.
+class MappedPicturePrompts : public DocumentPrompts {
+public:
+    explicit MappedPicturePrompts(DocumentPrompts& outer) : DocumentPrompts(static_cast<Prompts&>(outer)), m_outer(outer) {}
+    TwoColorChoice chooseTwoColor(int, int, int, bool) override { return {}; }
+    void openColorConfiguration() override { m_outer.openColorConfiguration(); }
+
+private:
+    DocumentPrompts& m_outer;
+};
+
+bool BuildFromMappedPicture(PatternDocument& doc, const QImage& picture, DocumentPrompts& prompts)
+{
+    const QVector<QRgb> table = picture.colorTable();
+    doc.Palette.BeginUpdate();
+    for (int i = 0; i <= doc.Index1F && i < table.size(); ++i)
+        doc.Palette.SetRgb(i, table[i]);
+    doc.Palette.EndUpdate();
+    MappedPicturePrompts inner(prompts);
+    return doc.BuildDocumentFromPicture(picture, inner);
+}
+}   // namespace
+
 bool ImportPicture(PatternDocument& doc, const QString& path, DocumentPrompts& prompts, ProfileFile* config)
 {
     const bool en = doc.EnglishInterface;
@@ -363,9 +389,16 @@ bool ImportPicture(PatternDocument& doc, const QString& path, DocumentPrompts& p
         prompts.message(caption, PaintText(PaintMsg::PictureTooLarge, en), Prompts::Icon::Error);
         return false;
     }
+    bool mapped = false;
+    if (prompts.AutoMapHook) {
+        const auto answer = prompts.AutoMapHook(picture);
+        if (answer == DocumentPrompts::AutoMapAnswer::Cancel)
+            return false;
+        mapped = answer == DocumentPrompts::AutoMapAnswer::Mapped;
+    }
     // 4-bit pictures are palette pictures too: they keep their own indices.
-    const bool indexed = picture.format() == QImage::Format_Indexed8 && (bits == 1 || bits == 4 || bits == 8);
-    bool converted = false;
+    const bool indexed = mapped || (picture.format() == QImage::Format_Indexed8 && (bits == 1 || bits == 4 || bits == 8));
+    bool converted = mapped;
     if (!indexed) {
         if (prompts.ask(caption, PaintText(PaintMsg::NotA256Bitmap, en), Prompts::Buttons::YesNo, Prompts::Icon::Warning)
             != Prompts::Answer::Yes)
@@ -391,8 +424,12 @@ bool ImportPicture(PatternDocument& doc, const QString& path, DocumentPrompts& p
     }
     if (doc.DocumentModified)
         return false;
-    if (!doc.BuildDocumentFromPicture(picture, prompts))
+    if (mapped) {
+        if (!BuildFromMappedPicture(doc, picture, prompts))
+            return false;
+    } else if (!doc.BuildDocumentFromPicture(picture, prompts)) {
         return false;
+    }
     doc.CurrentFileName = converted ? QString() : path;
     doc.ShuttlePlanePresent = false;
     for (int i = 0; i <= 17; ++i)

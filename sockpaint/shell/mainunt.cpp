@@ -1,4 +1,5 @@
 #include "mainunt.h"
+#include "AutoMapDialog.h"
 
 #include "untAbout.h"
 
@@ -86,6 +87,14 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     m_shell = std::make_unique<PaintShell>(*m_ctx, *m_ask, static_cast<PaintDialogs&>(*this), m_appPath,
                                            m_documentPrompts.get());
     m_knit = std::make_unique<KnitCommands>(*m_shell, static_cast<KnitDialogs&>(*this));
+    m_autoMap = std::make_unique<AutoMapCommand>(
+        *m_shell, *m_knit,
+        [this](const AutoMapRequest& request) {
+            TAutoMapDialog dlg(request, this);
+            dlg.exec();
+            return AutoMapChoice{dlg.Outcome(), dlg.Options()};
+        },
+        !prompts);
     if (auto* shellPrompts = dynamic_cast<TShellDocumentPrompts*>(m_documentPrompts.get()))
         shellPrompts->PaletteColor = [this](int i) { return m_ctx->Palette().GetRgb(i & 255); };
 
@@ -515,7 +524,7 @@ void TMainfrm::buildMenus()
 
     QMenu* knit = menuBar()->addMenu(en ? QStringLiteral("&Knitting") : QStringLiteral("编织(&K)"));
     knit->setObjectName(QStringLiteral("dxBarSubItemKnit"));
-    for (const char* n : {"TBColorcount", "dxBarButton68", "Button1", "btncoloryz", "btncolor", "dxBarButton80"})
+    for (const char* n : {"TBColorcount", "btnAutoMap", "dxBarButton68", "Button1", "btncoloryz", "btncolor", "dxBarButton80"})
         knit->addAction(act(n));
     knit->addSeparator();
     for (const char* n : {"btnbresh", "Txjshow", "btnview", "btnlamao", "btnrese"})
@@ -1017,6 +1026,9 @@ void TMainfrm::buildKnitActions()
         k.TBColorcountExecute();
         repaint();
     });
+    connect(makeAction("btnAutoMap", QStringLiteral("自动配色")),
+            &QAction::triggered, this, [this] { m_autoMap->Execute(); });
+    connect(m_autoMap.get(), &AutoMapCommand::changed, this, repaint);
     connect(makeAction("dxBarButton68", QStringLiteral("颜色显示")), &QAction::triggered, this,
             [&k] { k.ColorDisplayExecute(); });
     connect(makeAction("btncoloryz", QStringLiteral("配色保存")), &QAction::triggered, this,

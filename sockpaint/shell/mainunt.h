@@ -4,6 +4,7 @@
 // middle, the colour bar at the bottom (ColorBar), the overview on the right
 // and the five-panel status bar (StatusPanels). The window wires the panels
 // to the shell's commands and follows the shell's and the document's signals.
+#include "sockpaint/app/AutoMapCommand.h"
 #include "sockpaint/app/KnitCommands.h"
 #include "sockpaint/app/ShellCommands.h"
 
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<DocumentPrompts> m_documentPrompts;
     std::unique_ptr<PaintShell> m_shell;
     std::unique_ptr<KnitCommands> m_knit;
+    std::unique_ptr<AutoMapCommand> m_autoMap;
     QAction* m_layerViewAction = nullptr;
     QAction* m_previewAction = nullptr;
     TColorButton* m_pmColorButton = nullptr;

@@ -443,3 +443,75 @@ TEST_F(SocktoolPattern, InputCutShortWhileItIsReadNeverEndsTheProcess)
         }
     }
 }
+
+TEST_F(SocktoolPattern, AutoMapImportWritesAPatternTheCheckPasses)
+{
+    // A picture of many colours: hue across, brightness down.
+    QImage photo(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            photo.setPixel(x, y, QColor::fromHsv(x * 3, 200, 255 - y * 2).rgb());
+    ASSERT_TRUE(photo.save(path("hues.jpg"), "JPG"));
+    // The same picture as an 8-bit BMP whose indices are no colour codes:
+    // refused without the mapping (see above), knittable with it.
+    ASSERT_TRUE(photo.convertToFormat(QImage::Format_Indexed8).save(path("hues.bmp"), "BMP"));
+
+    struct Case {
+        const char* what;
+        QStringList args;
+        int maxYarns;
+        int ground;   // the yarn of picture colour 0, -1 any
+    } cases[] = {
+        {"defaults", {path("hues.jpg"), path("a.hly"), "--auto-map"}, 7, -1},
+        {"palette picture", {path("hues.bmp"), path("b.cdf"), "--auto-map"}, 7, -1},
+        {"locked ground, diffusion, clean",
+         {path("hues.jpg"), path("c.hly"), "--auto-map", "--yarns", "3", "--lock", "0=18", "--dither", "diffusion", "--clean"},
+         3, 18},
+        {"two locks, ordered", {path("hues.jpg"), path("d.hly"), "--auto-map", "--yarns", "4", "--lock", "0=3", "1=9", "--dither", "ordered"}, 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolResult r = socktool(QStringList{"import"} + c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonObject map = r.json().value("autoMap").toObject();
+        EXPECT_LE(map.value("yarnsUsed").toInt(), c.maxYarns);
+        EXPECT_GE(map.value("yarnsUsed").toInt(), 1);
+        EXPECT_TRUE(r.json().value("converted").toBool());
+        if (c.ground >= 0) {
+            EXPECT_EQ(map.value("colours").toArray().at(0).toObject().value("yarn").toInt(), c.ground);
+        }
+        const ToolResult check = socktool({"check", c.args.at(1)});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+        EXPECT_TRUE(check.json().value("legalColors").toBool());
+        EXPECT_TRUE(check.json().value("rowCheck").isNull());
+    }
+}
+
+TEST_F(SocktoolPattern, AutoMapNamesRefusedRowsAndRefusesBadOptions)
+{
+    // Navy and blue stripes 4 wide: locked to two shades of feeder 3C they
+    // meet within 20 needles on every striped row.
+    QImage stripes(60, 6, QImage::Format_RGB32);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 60; ++x)
+            stripes.setPixel(x, y, (x / 4) % 2 ? qRgb(0, 0, 235) : qRgb(10, 10, 150));
+    ASSERT_TRUE(stripes.save(path("stripes.bmp"), "BMP"));
+    const ToolResult r = socktool({"import", path("stripes.bmp"), path("s.hly"), "--auto-map", "--yarns", "2", "--lock", "0=6", "--lock", "1=7"});
+    EXPECT_EQ(r.exitCode, 1);   // the row check's question, answered no
+    EXPECT_TRUE(r.err.contains(QStringLiteral("refuses rows 0 1 2 3 4 5"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("s.hly")));
+
+    const QStringList bad[] = {
+        {path("stripes.bmp"), path("x.hly"), "--auto-map", "--yarns", "9"},
+        {path("stripes.bmp"), path("x.hly"), "--auto-map", "--lock", "0=40"},
+        {path("stripes.bmp"), path("x.hly"), "--auto-map", "--lock", "5=3"},
+        {path("stripes.bmp"), path("x.hly"), "--auto-map", "--lock"},
+        {path("stripes.bmp"), path("x.hly"), "--auto-map", "--dither", "noise"},
+        {path("stripes.bmp"), path("x.hly"), "--clean"},
+    };
+    for (const QStringList& args : bad) {
+        const ToolResult b = socktool(QStringList{"import"} + args);
+        EXPECT_EQ(b.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path("x.hly")));
+    }
+}

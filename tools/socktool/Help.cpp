@@ -21,10 +21,15 @@ struct HelpEntry {
 const HelpEntry kHelp[] = {
     {"pattern", "new", "socktool pattern new --width W --height H [--machine 6|7] OUT.cdf|OUT.hly",
      "Writes a blank pattern of W x H stitches (1..5000 each) for machine type 6 or 7 (default 7)."},
-    {"pattern", "import", "socktool pattern import PICTURE OUT [--colors N] [--center] [--yes]",
+    {"pattern", "import", "socktool pattern import PICTURE OUT [--colors N] [--center] [--yes]\n"
+     "       [--auto-map [--yarns N] [--lock INDEX=SHADE ...] [--dither none|ordered|diffusion] [--clean]]",
      "Builds a pattern from a .bmp or .jpg picture and saves it. A picture that is not a palette picture\n"
      "is reduced to N colours (1..256, default 10); --center centres a narrow picture in 144 needles;\n"
-     "--yes answers the row check's question."},
+     "--yes answers the row check's question.\n"
+     "--auto-map maps the picture straight to the machine's yarn shades: at most --yarns colours (default\n"
+     "the machine's feeders, 6 or 7; one shade per feeder), --lock INDEX=SHADE knits picture colour INDEX\n"
+     "(0 = the colour with the most stitches) in yarn shade SHADE (0..1F), --dither picks none (default),\n"
+     "ordered or diffusion, --clean gives isolated single stitches their neighbours' colour."},
     {"pattern", "export", "socktool pattern export PATTERN OUT.bmp [--layer 0..5]",
      "Writes one layer (0 colours, 1 elastic, 2 overlap, 3 terry, 4 heel, 5 main shuttle) as an 8-bit BMP."},
     {"pattern", "dump", "socktool pattern dump PATTERN",

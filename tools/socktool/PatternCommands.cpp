@@ -5,6 +5,7 @@
 #include "ToolCommon.h"
 
 #include "common/AppPaths.h"
+#include "sockpaint/document/AutoMap.h"
 #include "common/AtomicFile.h"
 #include "common/FileNames.h"
 #include "sockpaint/document/DocumentPrompts.h"
@@ -39,6 +40,7 @@ using namespace socktool;
 const char* kUsage =
     "usage: socktool pattern new --width W --height H [--machine 6|7] OUT.cdf|OUT.hly\n"
     "       socktool pattern import PICTURE OUT [--colors N] [--center] [--yes]\n"
+    "                 [--auto-map [--yarns N] [--lock INDEX=SHADE ...] [--dither none|ordered|diffusion] [--clean]]\n"
     "       socktool pattern export PATTERN OUT.bmp [--layer 0..5]\n"
     "       socktool pattern dump PATTERN\n"
     "       socktool pattern load JSON OUT [--yes]\n"
@@ -159,13 +161,78 @@ int patternNew(const QStringList& args)
     return status;
 }
 
-int patternImport(const QStringList& args)
+// --lock takes one or more INDEX=SHADE pairs and may be given again.
+bool takeLocks(QStringList& args, std::vector<automap::Lock>& locks)
 {
-    const Options o(args, {"--colors"}, {"--center", "--yes"});
+    const auto pair = [](const QString& a, automap::Lock& l) {
+        const QStringList parts = a.split(QLatin1Char('='));
+        return parts.size() == 2 && parseInt(parts.at(0), 0, 255, l.Colour) && parseInt(parts.at(1), 0, 255, l.Shade);
+    };
+    for (int i = 0; i < args.size();) {
+        if (args.at(i) != QLatin1String("--lock")) {
+            ++i;
+            continue;
+        }
+        args.removeAt(i);
+        automap::Lock l;
+        if (i >= args.size() || !pair(args.at(i), l))
+            return false;
+        while (i < args.size() && pair(args.at(i), l)) {
+            locks.push_back(l);
+            args.removeAt(i);
+        }
+    }
+    return true;
+}
+
+QJsonObject autoMapJson(const automap::Result& r)
+{
+    QJsonArray colours, rows;
+    for (size_t c = 0; c < r.Colours.size(); ++c)
+        colours.append(QJsonObject{{QStringLiteral("colour"), QColor(r.Colours[c]).name()},
+                                   {QStringLiteral("yarn"), r.ColourYarn[c]},
+                                   {QStringLiteral("yarnColour"), QColor(r.YarnRgb[size_t(r.ColourYarn[c])]).name()}});
+    QJsonObject stitches;
+    for (int i = 0; i < 256; ++i)
+        if (r.StitchesPerYarn[size_t(i)])
+            stitches.insert(QString::number(i), double(r.StitchesPerYarn[size_t(i)]));
+    for (int row : r.RefusedRows)
+        rows.append(row);
+    return QJsonObject{{QStringLiteral("colours"), colours},
+                       {QStringLiteral("yarnsUsed"), r.YarnsUsed},
+                       {QStringLiteral("stitchesPerYarn"), stitches},
+                       {QStringLiteral("cleaned"), r.Cleaned},
+                       {QStringLiteral("refusedRows"), rows}};
+}
+
+int patternImport(const QStringList& given)
+{
+    QStringList args = given;
+    std::vector<automap::Lock> locks;
+    if (!takeLocks(args, locks))
+        return patternUsage();
+    const Options o(args, {"--colors", "--yarns", "--dither"}, {"--center", "--yes", "--auto-map", "--clean"});
     int colours = 10;
     if (!o.bad.isEmpty() || o.positional.size() != 2
         || (o.values.contains(QStringLiteral("--colors")) && !parseInt(o.values.value(QStringLiteral("--colors")), 1, 256, colours)))
         return patternUsage();
+    const bool autoMap = o.has("--auto-map");
+    automap::Options mapping;
+    mapping.Locks = locks;
+    mapping.CleanUp = o.has("--clean");
+    mapping.Yarns = 0;   // the machine's feeders
+    const QString dither = o.values.value(QStringLiteral("--dither"), QStringLiteral("none"));
+    if (dither == QLatin1String("ordered"))
+        mapping.DitherMode = automap::Dither::Ordered;
+    else if (dither == QLatin1String("diffusion"))
+        mapping.DitherMode = automap::Dither::Diffusion;
+    else if (dither != QLatin1String("none"))
+        return patternUsage();
+    if (o.values.contains(QStringLiteral("--yarns")) && !parseInt(o.values.value(QStringLiteral("--yarns")), 1, 7, mapping.Yarns))
+        return patternUsage();
+    if (!autoMap && (o.values.contains(QStringLiteral("--yarns")) || o.values.contains(QStringLiteral("--dither"))
+                     || mapping.CleanUp || !locks.empty()))
+        return error(QStringLiteral("--yarns, --lock, --dither and --clean go with --auto-map"));
     const QString picture = o.positional.at(0), out = o.positional.at(1);
     if (!isPatternName(out))
         return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
@@ -173,6 +240,29 @@ int patternImport(const QStringList& args)
     c.tool.center = o.has("--center");
     c.tool.yes = o.has("--yes");
     c.tool.colors = colours;
+    automap::Result mapped;
+    if (autoMap) {
+        if (mapping.Yarns == 0)
+            mapping.Yarns = c.doc.MachineType;
+        c.prompts.AutoMapHook = [&](QImage& pic) {
+            const auto yarns = automap::MachineYarns(c.doc.Index1F, [&](int i) { return c.doc.Palette.GetRgb(i); });
+            mapped = automap::Map(pic, yarns, c.doc.Palette.ColorTable(), mapping);
+            if (!mapped.Ok) {
+                printErr(mapped.Error);
+                return DocumentPrompts::AutoMapAnswer::Cancel;
+            }
+            if (!mapped.RefusedRows.empty()) {
+                QStringList rows;
+                for (int row : mapped.RefusedRows)
+                    rows << QString::number(row);
+                printErr(QStringLiteral("The row check refuses rows %1 (two shades of one feeder within 20 needles)%2")
+                             .arg(rows.join(QLatin1Char(' ')),
+                                  mapping.CleanUp ? QString() : QStringLiteral("; --clean may remove them")));
+            }
+            pic = mapped.Stitches;
+            return DocumentPrompts::AutoMapAnswer::Mapped;
+        };
+    }
     if (!ImportPicture(c.doc, picture, c.prompts, nullptr))
         return ExitError;   // the reason is on standard error already
     const bool converted = c.doc.CurrentFileName.isEmpty();
@@ -184,6 +274,8 @@ int patternImport(const QStringList& args)
     json.insert(QStringLiteral("converted"), converted);
     json.insert(QStringLiteral("twoColorPicture"), c.doc.TwoColorPicture);
     json.insert(QStringLiteral("editLayer"), c.doc.EditLayer);
+    if (autoMap)
+        json.insert(QStringLiteral("autoMap"), autoMapJson(mapped));
     printJson(json);
     return ExitOk;
 }
