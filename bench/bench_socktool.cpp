@@ -21,11 +21,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <functional>
@@ -83,6 +88,42 @@ bool medians(const std::vector<Run>& runsOf, int runs, std::vector<double>& out)
     for (auto& t : times)
         out.push_back(median(t));
     return true;
+}
+
+// One whole process with its peak resident memory (MB) and wall time (ms);
+// the exit code, -1 when it did not exit normally.
+struct Peak {
+    int exitCode = -1;
+    double mb = 0, ms = 0;
+};
+Peak peakOf(const QString& program, const QStringList& args)
+{
+    std::vector<QByteArray> owned{program.toLocal8Bit()};
+    for (const QString& a : args)
+        owned.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : owned)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ::sync();
+    Peak r;
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid)
+        return r;
+    r.ms = double(t.nsecsElapsed()) / 1e6;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.mb = double(usage.ru_maxrss) / 1024.0;
+    return r;
 }
 
 bool writeBusyPattern(const QString& path)
@@ -176,5 +217,28 @@ int main(int argc, char** argv)
     std::printf("  python3 json.load     : %8.1f\n", m[0]);
     std::printf("  socktool pattern dump : %8.1f  ratio %.2f (target <= 1)\n", m[1], m[1] / m[0]);
     std::printf("  socktool pattern load : %8.1f  ratio %.2f (target <= 1)\n", m[2], m[2] / m[0]);
+
+    // Peak memory of a load against its input: the dump above, and as much
+    // text of small numbers ("0,0,..."), which is refused.
+    const QString numbers = dir.filePath(QStringLiteral("numbers.json"));
+    {
+        QFile f(numbers);
+        f.open(QIODevice::WriteOnly);
+        QByteArray chunk;
+        for (int i = 0; i < (1 << 19); ++i)
+            chunk += "0,";
+        f.write("{\"stitchPlane\":[");
+        for (int i = 0; i < 127; ++i)
+            f.write(chunk);
+        f.write("0]}");
+    }
+    std::printf("peak memory of socktool pattern load (MB)\n");
+    for (const QString& in : {json, numbers}) {
+        const double inMb = double(QFile(in).size()) / (1 << 20);
+        const Peak p = peakOf(tool, {QStringLiteral("pattern"), QStringLiteral("load"), in,
+                                     dir.filePath(QStringLiteral("out.cdf")), QStringLiteral("--yes")});
+        std::printf("  %-15s %6.1f MB in: peak %7.1f  ratio %.2f (target <= 2), %.0f ms, exit %d\n",
+                    qPrintable(QFileInfo(in).fileName()), inMb, p.mb, p.mb / inMb, p.ms, p.exitCode);
+    }
     return 0;
 }

@@ -12,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOCK_ASAN 1
@@ -59,6 +64,44 @@ bool writeBytes(const QString& path, const QByteArray& data)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// Peak resident memory (KB) of one socktool run, with its standard error.
+struct PeakRun {
+    int exitCode = -1;
+    long peakKb = 0;
+    QString err;
+};
+PeakRun socktoolPeak(const QStringList& args, const QString& errFile)
+{
+    std::vector<QByteArray> owned{QByteArrayLiteral(SOCKTOOL_PATH)};
+    for (const QString& a : args)
+        owned.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : owned)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const QByteArray errPath = errFile.toLocal8Bit();
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    PeakRun r;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return r;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.peakKb = usage.ru_maxrss;
+    QFile f(errFile);
+    if (f.open(QIODevice::ReadOnly))
+        r.err = QString::fromUtf8(f.readAll());
+    return r;
 }
 
 int at(const QByteArray& b, int i) { return uint8_t(b.at(i)); }
@@ -389,6 +432,42 @@ TEST_F(SocktoolPattern, BombsAndEndlessInputAreRefusedWithinAMemoryLimit)
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(path("x.cdf")));
+}
+
+// Qt keeps 16 bytes for every JSON value: a file of small numbers would grow
+// eightfold while it is parsed. Each load may take at most twice its input
+// (measured above a run on a tiny input), and refuses such a file.
+TEST_F(SocktoolPattern, JsonLoadsTakeAtMostTwiceTheirInput)
+{
+    auto numbers = [](const char* key, qint64 bytes) {
+        QByteArray text = "{\"" + QByteArray(key) + "\":[";
+        text.reserve(bytes + 64);
+        while (text.size() < bytes)
+            text += "0,";
+        return text + "0]}";
+    };
+    struct Case {
+        const char* command;
+        const char* name;
+        QByteArray text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pattern", "rows.json", numbers("stitchPlane", qint64(32) << 20), "is not a pattern in JSON: too many values"},
+        {"chain", "steps.json", numbers("steps", qint64(12) << 20), "is not a chain program in JSON: too many values"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeBytes(path("tiny.json"), "{"));
+        ASSERT_TRUE(writeBytes(path(c.name), c.text));
+        const QStringList out{c.command == QLatin1String("pattern") ? path("out.cdf") : path("out.Ca7")};
+        const PeakRun tiny = socktoolPeak(QStringList{c.command, "load", path("tiny.json")} + out, path("err.txt"));
+        const PeakRun big = socktoolPeak(QStringList{c.command, "load", path(c.name)} + out, path("err.txt"));
+        EXPECT_EQ(tiny.exitCode, 2) << c.command;
+        EXPECT_EQ(big.exitCode, 2) << c.command << "\n" << big.err.toStdString();
+        EXPECT_TRUE(big.err.contains(QLatin1String(c.message))) << big.err.toStdString();
+        EXPECT_LE(big.peakKb - tiny.peakKb, 2 * c.text.size() / 1024) << c.command;
+        EXPECT_FALSE(QFileInfo::exists(out.at(0)));
+    }
 }
 
 TEST_F(SocktoolPattern, MainShuttleStrokesWithoutConfigurationAreReportedBeforeTheyAreCleared)

@@ -7,6 +7,7 @@
 #include "sockchain/chain/ActionFile.h"
 #include "sockchain/chain/ChainFile.h"
 #include "ChainJson.h"
+#include "JsonText.h"
 #include "sockchain/chain/ValveNames.h"
 
 #include <QFile>
@@ -144,11 +145,11 @@ int chainLoad(const QStringList& args)
         return error(QStringLiteral("%1 is larger than any chain program in JSON (%2 MB)")
                          .arg(f.fileName())
                          .arg(kMaxJsonBytes >> 20));
-    QJsonParseError perr;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &perr);
+    QString syntax;
+    const QJsonDocument doc = jsontext::parse(text, &syntax);
     if (doc.isNull() || !doc.isObject())
         return error(QStringLiteral("%1 is not a chain program in JSON: %2")
-                         .arg(f.fileName(), doc.isNull() ? perr.errorString() : QStringLiteral("an object is expected")));
+                         .arg(f.fileName(), doc.isNull() ? syntax : QStringLiteral("an object is expected")));
     ChainProgram p;
     QString why;
     if (!chainjson::fromJson(doc.object(), p, &why))

@@ -11,6 +11,7 @@
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/document/PatternFile.h"
 #include "sockpaint/document/PatternPicture.h"
+#include "JsonText.h"
 #include "PatternJson.h"
 #include "sockpaint/document/PictureFile.h"
 #include "common/ProfileFile.h"
@@ -248,11 +249,11 @@ int patternLoad(const QStringList& args)
                              : f.read(kMaxJsonBytes + 1);
     if (text.size() > kMaxJsonBytes)
         return tooLarge();
-    QJsonParseError perr;
-    const QJsonDocument json = QJsonDocument::fromJson(text, &perr);
+    QString syntax;
+    const QJsonDocument json = jsontext::parse(text, &syntax);
     text.clear();
     if (json.isNull() || !json.isObject())
-        return error(QStringLiteral("%1 is not a pattern in JSON: %2").arg(in, perr.errorString()));
+        return error(QStringLiteral("%1 is not a pattern in JSON: %2").arg(in, syntax));
     Context c;
     c.tool.yes = o.has("--yes");
     if (json.object().value(QStringLiteral("machineType")).toInt() == 6) {
