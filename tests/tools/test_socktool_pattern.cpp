@@ -12,11 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOCK_ASAN 1
@@ -74,33 +69,20 @@ struct PeakRun {
 };
 PeakRun socktoolPeak(const QStringList& args, const QString& errFile)
 {
-    std::vector<QByteArray> owned{QByteArrayLiteral(SOCKTOOL_PATH)};
-    for (const QString& a : args)
-        owned.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : owned)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const QByteArray errPath = errFile.toLocal8Bit();
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const QString report = errFile + QStringLiteral(".peak");
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(errFile);
+    p.start(QStringLiteral(PEAK_RSS_PATH), QStringList{report, QStringLiteral(SOCKTOOL_PATH)} + args);
     PeakRun r;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return r;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    const QList<QByteArray> fields = fileBytes(report).trimmed().split(' ');
+    if (fields.size() != 2)
         return r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.peakKb = usage.ru_maxrss;
-    QFile f(errFile);
-    if (f.open(QIODevice::ReadOnly))
-        r.err = QString::fromUtf8(f.readAll());
+    r.exitCode = fields[0].toInt();
+    r.peakKb = fields[1].toLong();
+    r.err = QString::fromUtf8(fileBytes(errFile));
     return r;
 }
 
@@ -468,6 +450,19 @@ TEST_F(SocktoolPattern, JsonLoadsTakeAtMostTwiceTheirInput)
         EXPECT_LE(big.peakKb - tiny.peakKb, 2 * c.text.size() / 1024) << c.command;
         EXPECT_FALSE(QFileInfo::exists(out.at(0)));
     }
+#ifndef SOCK_ASAN
+    // A real dump within the same bound, give or take the allocator's own
+    // 2 MB: the input and the parsed text leave memory as soon as they are
+    // used. (The address sanitizer keeps freed memory resident for a while.)
+    ASSERT_EQ(socktool({"new", "--width", "2000", "--height", "2000", path("big.cdf")}).exitCode, 0);
+    const ToolResult dump = socktool({"dump", path("big.cdf")});
+    ASSERT_EQ(dump.exitCode, 0);
+    ASSERT_TRUE(writeBytes(path("big.json"), dump.out));
+    const PeakRun tiny = socktoolPeak({"pattern", "load", path("tiny.json"), path("out.cdf")}, path("err.txt"));
+    const PeakRun load = socktoolPeak({"pattern", "load", path("big.json"), path("again.cdf"), "--yes"}, path("err.txt"));
+    EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
+    EXPECT_LE(load.peakKb - tiny.peakKb, 2 * dump.out.size() / 1024 + 2048);
+#endif
 }
 
 TEST_F(SocktoolPattern, MainShuttleStrokesWithoutConfigurationAreReportedBeforeTheyAreCleared)

@@ -250,8 +250,14 @@ int patternLoad(const QStringList& args)
     if (text.size() > kMaxJsonBytes)
         return tooLarge();
     QString syntax;
-    const QJsonDocument json = jsontext::parse(text, &syntax);
+    QJsonDocument json = jsontext::parse(text, &syntax);
+    // Parsed: the input leaves memory (mapped pages included) before the
+    // document is built, and the parsed form before it is saved, so that a
+    // load takes at most twice its input.
     text.clear();
+    if (mapped)
+        f.unmap(const_cast<uchar*>(mapped));
+    f.close();
     if (json.isNull() || !json.isObject())
         return error(QStringLiteral("%1 is not a pattern in JSON: %2").arg(in, syntax));
     Context c;
@@ -265,6 +271,7 @@ int patternLoad(const QStringList& args)
     QString why;
     if (!patternjson::fromJson(json.object(), data, &why))
         return error(QStringLiteral("%1: %2").arg(in, why));
+    json = QJsonDocument();
     // Taken over like a pattern file that was just read.
     c.doc.TakeData(std::move(data));
     c.palette.BeginUpdate();
