@@ -27,10 +27,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <functional>
@@ -90,39 +86,34 @@ bool medians(const std::vector<Run>& runsOf, int runs, std::vector<double>& out)
     return true;
 }
 
-// One whole process with its peak resident memory (MB) and wall time (ms);
-// the exit code, -1 when it did not exit normally.
+// One whole process with its peak resident memory (MB) and wall time (ms),
+// measured by a helper process; the exit code, -1 when it did not exit
+// normally.
 struct Peak {
     int exitCode = -1;
     double mb = 0, ms = 0;
 };
-Peak peakOf(const QString& program, const QStringList& args)
+Peak peakOf(const QString& program, const QStringList& args, const QString& report)
 {
-    std::vector<QByteArray> owned{program.toLocal8Bit()};
-    for (const QString& a : args)
-        owned.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : owned)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
     ::sync();
     Peak r;
     QElapsedTimer t;
     t.start();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid)
+    p.start(QStringLiteral(PEAK_RSS_PATH), QStringList{report, program} + args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return r;
     r.ms = double(t.nsecsElapsed()) / 1e6;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.mb = double(usage.ru_maxrss) / 1024.0;
+    QFile f(report);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    const QList<QByteArray> fields = f.readAll().trimmed().split(' ');
+    if (fields.size() == 2) {
+        r.exitCode = fields[0].toInt();
+        r.mb = fields[1].toDouble() / 1024.0;
+    }
     return r;
 }
 
@@ -232,13 +223,25 @@ int main(int argc, char** argv)
             f.write(chunk);
         f.write("0]}");
     }
-    std::printf("peak memory of socktool pattern load (MB)\n");
+    // Above the process's own memory: a load of a one-byte file.
+    const QString tiny = dir.filePath(QStringLiteral("tiny.json"));
+    {
+        QFile f(tiny);
+        f.open(QIODevice::WriteOnly);
+        f.write("{");
+    }
+    auto load = [&](const QString& in) {
+        return peakOf(tool, {QStringLiteral("pattern"), QStringLiteral("load"), in,
+                             dir.filePath(QStringLiteral("out.cdf")), QStringLiteral("--yes")},
+                      dir.filePath(QStringLiteral("peak.txt")));
+    };
+    const double base = load(tiny).mb;
+    std::printf("peak memory of socktool pattern load above a load of 1 byte (%.1f MB)\n", base);
     for (const QString& in : {json, numbers}) {
         const double inMb = double(QFile(in).size()) / (1 << 20);
-        const Peak p = peakOf(tool, {QStringLiteral("pattern"), QStringLiteral("load"), in,
-                                     dir.filePath(QStringLiteral("out.cdf")), QStringLiteral("--yes")});
-        std::printf("  %-15s %6.1f MB in: peak %7.1f  ratio %.2f (target <= 2), %.0f ms, exit %d\n",
-                    qPrintable(QFileInfo(in).fileName()), inMb, p.mb, p.mb / inMb, p.ms, p.exitCode);
+        const Peak p = load(in);
+        std::printf("  %-15s %6.1f MB in: %7.1f MB more, ratio %.2f (target <= 2), %.0f ms, exit %d\n",
+                    qPrintable(QFileInfo(in).fileName()), inMb, p.mb - base, (p.mb - base) / inMb, p.ms, p.exitCode);
     }
     return 0;
 }
