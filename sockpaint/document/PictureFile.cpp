@@ -37,11 +37,11 @@ void jpegErrorExit(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
-// Warnings are silent, except the one that says the data ended: libjpeg then
-// fills the rest of the picture with grey and carries on, which would import
-// a damaged picture as if it were whole.
-// The same for a scan whose data stops at a marker before its last block
-// (zeros instead), and for scans in an order that leaves coefficients unset.
+// Warnings are silent, except those that say the picture is not whole: the
+// data ended, a scan's data stopped at a marker before its last block, or the
+// scans came in an order that leaves coefficients unset. libjpeg fills the
+// gap with grey or zeros and carries on, which would import a damaged
+// picture as if it were whole.
 void jpegMessage(j_common_ptr cinfo, int level)
 {
     if (level != -1)
