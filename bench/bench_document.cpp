@@ -1,5 +1,7 @@
 // The pattern document's speed: file write/read, layer composition and
-// rendering, and the 256-colour conversion, each beside its plain baseline.
+// rendering, and the 256-colour conversion, each beside its plain baseline;
+// the slowest JPEGs of about 1 MB the picture reader accepts (target: each
+// read within 1 s, the rule for any input up to 1 MB).
 //   ./bench_document                 all figures
 //   the picture used by BM_ConvertTo256 is left in the temp folder as
 //   bench_photo_4000x3000.bmp so `convert -colors 20` can be timed on it.
@@ -8,6 +10,7 @@
 #include "sockpaint/document/PaletteMan.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/PictureFile.h"
 #include "common/ProfileFile.h"
 #include "common/ScriptedPrompts.h"
 #include "sockpaint/document/UntPixelFormatTransfer.h"
@@ -23,8 +26,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <jpeglib.h>
 #include <vector>
 
 namespace {
@@ -179,6 +185,92 @@ void BM_ConvertTo256_4000x3000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ConvertTo256_4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A JPEG written with libjpeg: a w x h picture (grey or colour) with noise of
+// the given strength, progressive with libjpeg's scans or following `script`.
+QByteArray jpegFile(int w, int h, int components, int noise, bool progressive,
+                    const std::vector<jpeg_scan_info>& script = {})
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    if (!script.empty()) {
+        c.scan_info = script.data();
+        c.num_scans = int(script.size());
+    } else if (progressive) {
+        jpeg_simple_progression(&c);
+    }
+    jpeg_start_compress(&c, TRUE);
+    QRandomGenerator rng(5);
+    std::vector<JSAMPLE> row(size_t(w) * size_t(components));
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = JSAMPLE((int(i) / 5 + y / 3 + (noise ? int(rng.generate() % uint(noise)) : 0)) % 256);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray data(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return data;
+}
+
+void decodeEach(benchmark::State& state, const QByteArray& file)
+{
+    state.counters["file_KB"] = double(file.size()) / 1024.0;
+    for (auto _ : state) {
+        PictureProblem problem = PictureProblem::None;
+        const QImage img = DecodePicture(file, true, nullptr, nullptr, &problem);
+        if (img.isNull()) {
+            state.SkipWithError("the reader refused the file");
+            return;
+        }
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+// The largest picture, progressive with libjpeg's scans, about 1 MB.
+void BM_JpegProgressive5000(benchmark::State& state)
+{
+    static const QByteArray file = jpegFile(5000, 5000, 3, 0, true);
+    decodeEach(state, file);
+}
+BENCHMARK(BM_JpegProgressive5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As many passes as the reader allows a file of at most 1 MB: a noisy grey
+// picture whose every coefficient comes one bit per scan (448 scans), as
+// large as the block budget for its size allows.
+void BM_JpegManyScansAtTheBudget(benchmark::State& state)
+{
+    static const QByteArray file = [] {
+        std::vector<jpeg_scan_info> scans;
+        for (int k = 0; k < 64; ++k) {
+            scans.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, k, k, 0, 6});
+            for (int a = 6; a > 0; --a)
+                scans.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, k, k, a, a - 1});
+        }
+        const double perBlock = double(jpegFile(256, 256, 1, 255, false, scans).size()) / 1024.0;
+        const double unpaid = double(scans.size()) - double(JpegBlockVisitsPerByte) * perBlock;
+        double blocks = double(1 << 20) / perBlock;
+        if (unpaid > 0)
+            blocks = std::min(blocks, double(JpegFreeBlockVisits) / unpaid);
+        const int side = int(std::sqrt(blocks * 0.95)) * 8;
+        return jpegFile(side, side, 1, 255, false, scans);
+    }();
+    decodeEach(state, file);
+}
+BENCHMARK(BM_JpegManyScansAtTheBudget)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK_MAIN();

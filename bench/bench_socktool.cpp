@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -83,6 +84,37 @@ bool medians(const std::vector<Run>& runsOf, int runs, std::vector<double>& out)
     for (auto& t : times)
         out.push_back(median(t));
     return true;
+}
+
+// One whole process with its peak resident memory (MB) and wall time (ms),
+// measured by a helper process; the exit code, -1 when it did not exit
+// normally.
+struct Peak {
+    int exitCode = -1;
+    double mb = 0, ms = 0;
+};
+Peak peakOf(const QString& program, const QStringList& args, const QString& report)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    ::sync();
+    Peak r;
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(PEAK_RSS_PATH), QStringList{report, program} + args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return r;
+    r.ms = double(t.nsecsElapsed()) / 1e6;
+    QFile f(report);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    const QList<QByteArray> fields = f.readAll().trimmed().split(' ');
+    if (fields.size() == 2) {
+        r.exitCode = fields[0].toInt();
+        r.mb = fields[1].toDouble() / 1024.0;
+    }
+    return r;
 }
 
 bool writeBusyPattern(const QString& path)
@@ -176,5 +208,40 @@ int main(int argc, char** argv)
     std::printf("  python3 json.load     : %8.1f\n", m[0]);
     std::printf("  socktool pattern dump : %8.1f  ratio %.2f (target <= 1)\n", m[1], m[1] / m[0]);
     std::printf("  socktool pattern load : %8.1f  ratio %.2f (target <= 1)\n", m[2], m[2] / m[0]);
+
+    // Peak memory of a load against its input: the dump above, and as much
+    // text of small numbers ("0,0,..."), which is refused.
+    const QString numbers = dir.filePath(QStringLiteral("numbers.json"));
+    {
+        QFile f(numbers);
+        f.open(QIODevice::WriteOnly);
+        QByteArray chunk;
+        for (int i = 0; i < (1 << 19); ++i)
+            chunk += "0,";
+        f.write("{\"stitchPlane\":[");
+        for (int i = 0; i < 127; ++i)
+            f.write(chunk);
+        f.write("0]}");
+    }
+    // Above the process's own memory: a load of a one-byte file.
+    const QString tiny = dir.filePath(QStringLiteral("tiny.json"));
+    {
+        QFile f(tiny);
+        f.open(QIODevice::WriteOnly);
+        f.write("{");
+    }
+    auto load = [&](const QString& in) {
+        return peakOf(tool, {QStringLiteral("pattern"), QStringLiteral("load"), in,
+                             dir.filePath(QStringLiteral("out.cdf")), QStringLiteral("--yes")},
+                      dir.filePath(QStringLiteral("peak.txt")));
+    };
+    const double base = load(tiny).mb;
+    std::printf("peak memory of socktool pattern load above a load of 1 byte (%.1f MB)\n", base);
+    for (const QString& in : {json, numbers}) {
+        const double inMb = double(QFile(in).size()) / (1 << 20);
+        const Peak p = load(in);
+        std::printf("  %-15s %6.1f MB in: %7.1f MB more, ratio %.2f (target <= 2), %.0f ms, exit %d\n",
+                    qPrintable(QFileInfo(in).fileName()), inMb, p.mb - base, (p.mb - base) / inMb, p.ms, p.exitCode);
+    }
     return 0;
 }

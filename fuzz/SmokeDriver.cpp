@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -89,7 +90,9 @@ int main(int argc, char** argv)
         run(s);
     run(QByteArray());
     std::mt19937 rng(20261213);
-    const int rounds = 1000;
+    // Fewer under a slow checker (scripts/memcheck.sh): SOCK_FUZZ_ROUNDS.
+    const char* wanted = std::getenv("SOCK_FUZZ_ROUNDS");
+    const int rounds = wanted ? std::max(0, std::atoi(wanted)) : 1000;
     for (int i = 0; i < rounds; ++i)
         run(mutate(seeds[size_t(i) % seeds.size()], rng));
     std::printf("%zu seeds and %d mutations passed\n", seeds.size(), rounds);

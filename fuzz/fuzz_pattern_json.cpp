@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "tools/socktool/PatternJson.h"
+#include "tools/socktool/JsonText.h"
 
 #include <QJsonDocument>
 
@@ -16,7 +17,7 @@ std::vector<QByteArray> FuzzSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QJsonDocument json = QJsonDocument::fromJson(FuzzBytes(data, size));
+    const QJsonDocument json = jsontext::parse(FuzzBytes(data, size), nullptr);
     if (!json.isObject())
         return 0;
     SeedPattern base(2, 2, 7);

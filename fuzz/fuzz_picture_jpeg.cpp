@@ -4,14 +4,17 @@
 #include "sockpaint/document/PictureFile.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 
 namespace {
-QByteArray saved(const QImage& img, int quality)
+QByteArray saved(const QImage& img, int quality, bool progressive = false)
 {
     QByteArray data;
     QBuffer buf(&data);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG", quality);
+    QImageWriter writer(&buf, "JPG");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(img);
     return data;
 }
 }
@@ -28,6 +31,8 @@ std::vector<QByteArray> FuzzSeeds()
     out.push_back(saved(rgb, 90));
     out.push_back(saved(rgb, 20));
     out.push_back(saved(rgb.convertToFormat(QImage::Format_Grayscale8), 75));
+    out.push_back(saved(rgb, 80, true));
+    out.push_back(saved(rgb.convertToFormat(QImage::Format_Grayscale8), 60, true));
     for (QByteArray& d : out)
         if (d.isEmpty())
             d = QByteArray("\xFF\xD8\xFF\xD9", 4);
@@ -43,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzFail("picture over 5000 accepted");
     if (img.isNull() == (problem == PictureProblem::None))
         FuzzFail("result and problem disagree");
+    FuzzTouchPixels(img);
     return 0;
 }

@@ -9,7 +9,9 @@
 # (default 600) with at most 500 MB and S seconds per input (default 1), and
 # keeps what it finds: new inputs in WORK/corpus/TARGET, crashes, leaks,
 # timeouts and out-of-memory inputs in WORK/crashes/TARGET (replay one with
-# `build-fuzz/bin/fuzz_TARGET FILE`). A summary per target goes to
+# `build-fuzz/bin/fuzz_TARGET FILE`). The picture readers get inputs up to
+# 1 MB (-max_len), the size every reader must refuse or read within 1 s, so a
+# slow input is a timeout like any other finding. A summary per target goes to
 # WORK/summary.txt; the exit status is 1 when any target found something.
 #
 #   --bin-dir DIR   use the targets already built in DIR (no build)
@@ -43,7 +45,7 @@ if [ -z "$bin" ]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   # Only the fuzz targets (and the libraries they use), not the programs.
   names=(pattern_file picture_bmp picture_jpeg undo_snapshot motif_file profile_file
-         chain_file action_file valve_names pattern_json chain_json)
+         chain_file action_file valve_names pattern_json chain_json clipboard)
   [ ${#targets[@]} -gt 0 ] && names=("${targets[@]}")
   cmake --build "$build" -j"$(nproc)" --target "${names[@]/#/fuzz_}" >/dev/null
   bin="$build/bin"
@@ -68,8 +70,11 @@ run_one() {
   local corpus="$work/corpus/$t" crashes="$work/crashes/$t" log="$work/$t.log"
   mkdir -p "$corpus" "$crashes"
   SOCK_FUZZ_SEEDS_TO="$work/seeds/$t" "$exe" >/dev/null
-  local status=0
-  "$exe" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=500 -malloc_limit_mb=500 \
+  local status=0 size=()
+  case "$t" in
+    picture_*|clipboard) size=(-max_len=1048576) ;;
+  esac
+  "$exe" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=500 -malloc_limit_mb=500 "${size[@]}" \
     -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$work/seeds/$t" >"$log" 2>&1 || status=$?
   local runs cov found
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)

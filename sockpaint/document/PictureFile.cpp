@@ -13,9 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csetjmp>
-#include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -35,21 +38,27 @@ void jpegErrorExit(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
-// Warnings are silent, except the one that says the data ended: libjpeg then
-// fills the rest of the picture with grey and carries on, which would import
-// a damaged picture as if it were whole.
+// Warnings are silent, except those that say the picture is not whole: the
+// data ended, a scan's data stopped at a marker before its last block, or the
+// scans came in an order that leaves coefficients unset. libjpeg fills the
+// gap with grey or zeros and carries on, which would import a damaged
+// picture as if it were whole.
 void jpegMessage(j_common_ptr cinfo, int level)
 {
-    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    if (level != -1)
+        return;
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_BOGUS_PROGRESSION) {
         auto* err = reinterpret_cast<JpegError*>(cinfo->err);
         (*cinfo->err->format_message)(cinfo, err->text);
-        err->problem = PictureProblem::EndsEarly;
+        err->problem = code == JWRN_BOGUS_PROGRESSION ? PictureProblem::Unreadable : PictureProblem::EndsEarly;
         std::longjmp(err->jump, 1);
     }
 }
 
-// A progressive file may hold any number of scans, each a pass over the whole
-// picture: a few kilobytes can keep the decoder busy for minutes.
+// A progressive file may hold any number of scans, each a pass over the
+// whole picture. The work is counted from the markers before anything is
+// decoded (JpegFreeBlockVisits); the scans are limited on their own too.
 constexpr int kMaxJpegScans = 500;
 
 void jpegProgress(j_common_ptr cinfo)
@@ -63,6 +72,136 @@ void jpegProgress(j_common_ptr cinfo)
         err->problem = PictureProblem::Unreadable;
         std::longjmp(err->jump, 1);
     }
+}
+
+// What the markers of a JPEG say before it is decoded.
+struct JpegLayout {
+    PictureProblem problem = PictureProblem::None;
+    QString why;
+    int scans = 0;
+    qint64 blockVisits = 0;   // 8 x 8 blocks over all scans
+};
+
+// Walks the marker segments and skips the coded data of each scan: the scans
+// are counted with the blocks they visit, and a file must reach its end
+// marker with every component coded in full (in a progressive file: every
+// coefficient down to its last bit). A file cut between two scans is
+// otherwise a valid, blurred or blank, picture.
+JpegLayout jpegLayout(const QByteArray& data)
+{
+    JpegLayout out;
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    const qint64 n = data.size();
+    auto fail = [&](PictureProblem problem, const char* why) {
+        out.problem = problem;
+        out.why = QString::fromLatin1(why);
+        return out;
+    };
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return fail(PictureProblem::Unreadable, "no JPEG start marker");
+    struct Component {
+        int id = 0;
+        qint64 blocks = 0;
+        bool coded = false;
+        int bits[64];   // lowest bit sent so far per coefficient, -1: none
+    };
+    std::vector<Component> comps;
+    bool progressive = false;
+    qint64 at = 2;
+    for (;;) {
+        // The next marker: fill bytes (0xFF) may precede it.
+        while (at < n && p[at] != 0xFF)
+            ++at;   // stray bytes, which the decoder also skips
+        while (at < n && p[at] == 0xFF)
+            ++at;
+        if (at >= n)
+            return fail(PictureProblem::EndsEarly, "the data ends before the end marker");
+        const uint8_t marker = p[at++];
+        if (marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (at + 2 > n)
+            return fail(PictureProblem::EndsEarly, "the data ends inside a marker");
+        const qint64 length = (qint64(p[at]) << 8) | p[at + 1];
+        if (length < 2)
+            return fail(PictureProblem::Unreadable, "bad marker length");
+        if (at + length > n)
+            return fail(PictureProblem::EndsEarly, "the data ends inside a marker");
+        const uint8_t* seg = p + at + 2;
+        const qint64 segLength = length - 2;
+        at += length;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (!comps.empty())
+                return fail(PictureProblem::Unreadable, "more than one frame");
+            if (segLength < 6)
+                return fail(PictureProblem::Unreadable, "short frame header");
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            const qint64 height = (qint64(seg[1]) << 8) | seg[2], width = (qint64(seg[3]) << 8) | seg[4];
+            const int count = seg[5];
+            // Refused from the header: a pattern has at most 5000 x 5000 stitches.
+            if (width > MaxPictureSide || height > MaxPictureSide) {
+                out.problem = PictureProblem::TooLarge;
+                out.why = QStringLiteral("%1 x %2 pixels").arg(width).arg(height);
+                return out;
+            }
+            if (count < 1 || segLength < 6 + 3 * count)
+                return fail(PictureProblem::Unreadable, "bad frame header");
+            int hMax = 1, vMax = 1;
+            for (int c = 0; c < count; ++c) {
+                hMax = std::max(hMax, seg[6 + 3 * c + 1] >> 4);
+                vMax = std::max(vMax, seg[6 + 3 * c + 1] & 15);
+            }
+            for (int c = 0; c < count; ++c) {
+                Component comp;
+                comp.id = seg[6 + 3 * c];
+                const int hs = std::max(1, seg[6 + 3 * c + 1] >> 4), vs = std::max(1, seg[6 + 3 * c + 1] & 15);
+                const qint64 cw = (width * hs + hMax - 1) / hMax, ch = (height * vs + vMax - 1) / vMax;
+                comp.blocks = ((cw + 7) / 8) * ((ch + 7) / 8);
+                std::fill(std::begin(comp.bits), std::end(comp.bits), -1);
+                comps.push_back(comp);
+            }
+            continue;
+        }
+        if (marker != 0xDA)
+            continue;
+        // A scan: its header, then coded data up to the next marker that is
+        // not a restart marker or a stuffed 0xFF.
+        if (comps.empty())
+            return fail(PictureProblem::Unreadable, "a scan before the frame header");
+        if (++out.scans > kMaxJpegScans)
+            return fail(PictureProblem::Unreadable, "too many scans");
+        const int count = segLength >= 1 ? seg[0] : 0;
+        if (count < 1 || segLength < 1 + 2 * count + 3)
+            return fail(PictureProblem::Unreadable, "bad scan header");
+        const int ss = seg[1 + 2 * count], se = seg[2 + 2 * count];
+        const int ah = seg[3 + 2 * count] >> 4, al = seg[3 + 2 * count] & 15;
+        for (int c = 0; c < count; ++c) {
+            const auto it = std::find_if(comps.begin(), comps.end(), [&](const Component& k) { return k.id == seg[1 + 2 * c]; });
+            if (it == comps.end())
+                return fail(PictureProblem::Unreadable, "a scan of an unknown component");
+            out.blockVisits += it->blocks;
+            it->coded = true;
+            if (progressive && ss <= se && se < 64)
+                for (int k = ss; k <= se; ++k)
+                    if (ah == 0 ? it->bits[k] < 0 : it->bits[k] == ah)
+                        it->bits[k] = al;
+        }
+        while (at + 1 < n && !(p[at] == 0xFF && p[at + 1] != 0x00 && !(p[at + 1] >= 0xD0 && p[at + 1] <= 0xD7)))
+            ++at;
+        if (at + 1 >= n)
+            return fail(PictureProblem::EndsEarly, "the data ends inside a scan");
+    }
+    if (comps.empty() || out.scans == 0)
+        return fail(PictureProblem::Unreadable, "no picture in the file");
+    for (const Component& c : comps) {
+        const bool whole = progressive ? std::all_of(std::begin(c.bits), std::end(c.bits), [](int b) { return b == 0; })
+                                       : c.coded;
+        if (!whole)
+            return fail(PictureProblem::EndsEarly, "scans are missing");
+    }
+    return out;
 }
 
 // Uncompressed rows of a BMP are 4-byte aligned.
@@ -103,6 +242,77 @@ bool rleComplete(const QByteArray& d, qint64 at, qint64 w, qint64 h, bool rle4)
         }
     }
     return true;
+}
+
+// An RLE8/RLE4 picture rewritten as the same picture with plain rows, so
+// that the decoder reads every pixel from defined data: whatever the stream
+// leaves out (an early end of picture, a delta jump, short rows) is index 0,
+// whatever falls outside the picture is dropped. Empty when the header cannot
+// take plain rows.
+QByteArray expandRle(const QByteArray& d, bool rle4)
+{
+    const ByteReader r(d);
+    const qint64 offset = r.u32(10);
+    const int infoSize = int(r.u32(14));
+    const qint64 w = r.i32(18);
+    const qint64 h = std::abs(qint64(r.i32(22)));
+    const int bits = r.u16(28);
+    if (infoSize < 40 || bits != (rle4 ? 4 : 8) || offset < 14 + infoSize || offset > d.size())
+        return {};
+    const qint64 stride = bmpStride(w, bits);
+    QByteArray out(offset + stride * h, '\0');
+    std::memcpy(out.data(), d.constData(), size_t(offset));
+    ByteWriter head(0);
+    head.data() = out.left(54);
+    head.u32(2, uint32_t(out.size()));
+    head.u32(30, 0);   // no compression
+    head.u32(34, 0);   // image size: taken from the dimensions
+    std::memcpy(out.data(), head.data().constData(), 54);
+    auto* rows = reinterpret_cast<uint8_t*>(out.data() + offset);
+    const auto* in = reinterpret_cast<const uint8_t*>(d.constData());
+    const qint64 size = d.size();
+    qint64 at = offset, x = 0, y = 0;
+    auto put = [&](uint8_t v) {
+        if (x < w) {
+            uint8_t* row = rows + y * stride;
+            if (!rle4)
+                row[x] = v;
+            else if (x & 1)
+                row[x / 2] = uint8_t((row[x / 2] & 0xF0) | (v & 0x0F));
+            else
+                row[x / 2] = uint8_t((row[x / 2] & 0x0F) | (v << 4));
+        }
+        ++x;
+    };
+    while (y < h && at + 2 <= size) {
+        const uint8_t n = in[at], v = in[at + 1];
+        at += 2;
+        if (n != 0) {   // a run of n pixels; RLE4 alternates the two nibbles
+            for (int i = 0; i < n && x < w; ++i)
+                put(rle4 ? uint8_t(i & 1 ? v & 0x0F : v >> 4) : v);
+            continue;
+        }
+        if (v == 0) {
+            x = 0;
+            ++y;
+        } else if (v == 1) {
+            break;
+        } else if (v == 2) {
+            if (at + 2 > size)
+                break;
+            x += in[at];
+            y += in[at + 1];
+            at += 2;
+        } else {
+            const qint64 bytes = rle4 ? (v + 1) / 2 : v;
+            for (int i = 0; i < v && at + (rle4 ? i / 2 : i) < size; ++i) {
+                const uint8_t b = in[at + (rle4 ? i / 2 : i)];
+                put(rle4 ? uint8_t(i & 1 ? b & 0x0F : b >> 4) : b);
+            }
+            at += (bytes + 1) & ~qint64(1);
+        }
+    }
+    return out;
 }
 
 // What the BMP header promises, checked against the data before any decoder
@@ -193,6 +403,23 @@ bool failWith(QString* error, const QString& text)
 
 QImage DecodeJpeg(const QByteArray& data, QString* error, PictureProblem* problem)
 {
+    if (problem)
+        *problem = PictureProblem::None;
+    const JpegLayout layout = jpegLayout(data);
+    PictureProblem early = layout.problem;
+    QString why = layout.why;
+    if (early == PictureProblem::None
+        && layout.blockVisits > JpegFreeBlockVisits + JpegBlockVisitsPerByte * qint64(data.size())) {
+        early = PictureProblem::Unreadable;
+        why = QStringLiteral("%1 scans: too much work for a file of %2 bytes").arg(layout.scans).arg(data.size());
+    }
+    if (early != PictureProblem::None) {
+        if (error)
+            *error = why;
+        if (problem)
+            *problem = early;
+        return QImage();
+    }
     jpeg_decompress_struct cinfo;
     JpegError err;
     jpeg_progress_mgr progress{};
@@ -201,8 +428,6 @@ QImage DecodeJpeg(const QByteArray& data, QString* error, PictureProblem* proble
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegMessage;
     err.text[0] = 0;
-    if (problem)
-        *problem = PictureProblem::None;
     QImage image;   // declared before setjmp, so a longjmp leaves nothing half-built
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -286,6 +511,17 @@ QImage DecodePicture(const QByteArray& data, bool jpeg, int* bitsPerPixel, QStri
         if (compression == 0 || compression == 3)
             for (int i = 34; i < 38; ++i)
                 bytes[i] = 0;
+    }
+    // Run-length pictures are expanded here: the platform decoder leaves the
+    // pixels a stream skips unset, so the same file could import differently
+    // from one run to the next.
+    if (infoSize >= 40) {
+        const uint32_t compression = r.u32(30);
+        if (compression == 1 || compression == 2) {
+            bytes = expandRle(data, compression == 2);
+            if (bytes.isEmpty())
+                return refuse(PictureProblem::Unreadable);
+        }
     }
     QImage image;
     if (!image.loadFromData(bytes, "BMP") || image.isNull())
@@ -443,6 +679,9 @@ bool ExportCanvas(const PatternDocument& doc, const QString& path, QString* erro
     if (!doc.HasCanvas())
         return failWith(error, PaintText(PaintMsg::OpenOrCreateFirst, doc.EnglishInterface));
     QImage out(doc.PatternWidth, doc.PatternHeight, QImage::Format_Indexed8);
+    // Cleared first: the writer copies whole lines, padding included, and
+    // no byte of the file may come from unset memory.
+    std::memset(out.bits(), 0, size_t(out.sizeInBytes()));
     out.setColorTable(doc.Palette.ColorTable());   // all 256 entries, so the file stays 8-bit
     const int w = std::min(doc.PatternWidth, doc.Canvas.width());
     for (int y = 0; y < out.height() && y < doc.Canvas.height(); ++y)

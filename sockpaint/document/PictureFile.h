@@ -14,6 +14,15 @@ constexpr int MaxPictureSide = 5000;
 // Far above any picture of that size (5000 x 5000 at 32 bits is 100 MB).
 constexpr qint64 MaxPictureFileBytes = qint64(128) << 20;
 
+// A JPEG is decoded only when its scans together visit at most this many
+// 8 x 8 blocks plus an allowance per byte of file: a scan can pass over the
+// whole picture in a few bytes, and a few kilobytes of scans would otherwise
+// keep the decoder busy for minutes. libjpeg's own progression of a
+// 5000 x 5000 colour picture visits 5.5 M blocks; about 50 ns a visit keeps
+// a 1 MB file well within a second.
+constexpr qint64 JpegFreeBlockVisits = qint64(6) << 20;
+constexpr qint64 JpegBlockVisitsPerByte = 4;
+
 enum class PictureProblem { None, Unreadable, TooLarge, EndsEarly };
 
 // Loads a BMP of any depth Qt reads (1-bit with the file's own indices) or a

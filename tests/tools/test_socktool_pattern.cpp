@@ -63,6 +63,31 @@ bool writeBytes(const QString& path, const QByteArray& data)
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
+// Peak resident memory (KB) of one socktool run, with its standard error.
+struct PeakRun {
+    int exitCode = -1;
+    long peakKb = 0;
+    QString err;
+};
+PeakRun socktoolPeak(const QStringList& args, const QString& errFile)
+{
+    const QString report = errFile + QStringLiteral(".peak");
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(errFile);
+    p.start(QStringLiteral(PEAK_RSS_PATH), QStringList{report, QStringLiteral(SOCKTOOL_PATH)} + args);
+    PeakRun r;
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return r;
+    const QList<QByteArray> fields = fileBytes(report).trimmed().split(' ');
+    if (fields.size() != 2)
+        return r;
+    r.exitCode = fields[0].toInt();
+    r.peakKb = fields[1].toLong();
+    r.err = QString::fromUtf8(fileBytes(errFile));
+    return r;
+}
+
 int at(const QByteArray& b, int i) { return uint8_t(b.at(i)); }
 
 class SocktoolPattern : public ::testing::Test {
@@ -391,6 +416,55 @@ TEST_F(SocktoolPattern, BombsAndEndlessInputAreRefusedWithinAMemoryLimit)
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(path("x.cdf")));
+}
+
+// Qt keeps 16 bytes for every JSON value: a file of small numbers would grow
+// eightfold while it is parsed. Each load may take at most twice its input
+// (measured above a run on a tiny input), and refuses such a file.
+TEST_F(SocktoolPattern, JsonLoadsTakeAtMostTwiceTheirInput)
+{
+    auto numbers = [](const char* key, qint64 bytes) {
+        QByteArray text = "{\"" + QByteArray(key) + "\":[";
+        text.reserve(bytes + 64);
+        while (text.size() < bytes)
+            text += "0,";
+        return text + "0]}";
+    };
+    struct Case {
+        const char* command;
+        const char* name;
+        QByteArray text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pattern", "rows.json", numbers("stitchPlane", qint64(32) << 20), "is not a pattern in JSON: too many values"},
+        {"chain", "steps.json", numbers("steps", qint64(12) << 20), "is not a chain program in JSON: too many values"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeBytes(path("tiny.json"), "{"));
+        ASSERT_TRUE(writeBytes(path(c.name), c.text));
+        const QStringList out{c.command == QLatin1String("pattern") ? path("out.cdf") : path("out.Ca7")};
+        const PeakRun tiny = socktoolPeak(QStringList{c.command, "load", path("tiny.json")} + out, path("err.txt"));
+        const PeakRun big = socktoolPeak(QStringList{c.command, "load", path(c.name)} + out, path("err.txt"));
+        EXPECT_EQ(tiny.exitCode, 2) << c.command;
+        EXPECT_EQ(big.exitCode, 2) << c.command << "\n" << big.err.toStdString();
+        EXPECT_TRUE(big.err.contains(QLatin1String(c.message))) << big.err.toStdString();
+        EXPECT_LE(big.peakKb - tiny.peakKb, 2 * c.text.size() / 1024) << c.command;
+        EXPECT_FALSE(QFileInfo::exists(out.at(0)));
+    }
+#ifndef SOCK_ASAN
+    // A real dump within the same bound, give or take the allocator's own
+    // 2 MB: the input and the parsed text leave memory as soon as they are
+    // used. (The address sanitizer keeps freed memory resident for a while.)
+    ASSERT_EQ(socktool({"new", "--width", "2000", "--height", "2000", path("big.cdf")}).exitCode, 0);
+    const ToolResult dump = socktool({"dump", path("big.cdf")});
+    ASSERT_EQ(dump.exitCode, 0);
+    ASSERT_TRUE(writeBytes(path("big.json"), dump.out));
+    const PeakRun tiny = socktoolPeak({"pattern", "load", path("tiny.json"), path("out.cdf")}, path("err.txt"));
+    const PeakRun load = socktoolPeak({"pattern", "load", path("big.json"), path("again.cdf"), "--yes"}, path("err.txt"));
+    EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
+    EXPECT_LE(load.peakKb - tiny.peakKb, 2 * dump.out.size() / 1024 + 2048);
+#endif
 }
 
 TEST_F(SocktoolPattern, MainShuttleStrokesWithoutConfigurationAreReportedBeforeTheyAreCleared)

@@ -8,6 +8,7 @@
 #include "sockchain/chain/ChainFile.h"
 #include "ChainJson.h"
 #include "common/FileNames.h"
+#include "JsonText.h"
 #include "sockchain/chain/ValveNames.h"
 
 #include <QFile>
@@ -145,11 +146,11 @@ int chainLoad(const QStringList& args)
     if (text.size() > kMaxJsonBytes)
         return error(QStringLiteral("%1 is larger than any chain program in JSON (%2 MB)")
                          .arg(in, QString::number(kMaxJsonBytes >> 20)));
-    QJsonParseError perr;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &perr);
+    QString syntax;
+    const QJsonDocument doc = jsontext::parse(text, &syntax);
     if (doc.isNull() || !doc.isObject())
         return error(QStringLiteral("%1 is not a chain program in JSON: %2")
-                         .arg(in, doc.isNull() ? perr.errorString() : QStringLiteral("an object is expected")));
+                         .arg(in, doc.isNull() ? syntax : QStringLiteral("an object is expected")));
     ChainProgram p;
     if (!chainjson::fromJson(doc.object(), p, &why))
         return error(QStringLiteral("%1 is not a chain program in JSON: %2").arg(in, why));

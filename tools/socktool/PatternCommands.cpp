@@ -13,6 +13,7 @@
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/document/PatternFile.h"
 #include "sockpaint/document/PatternPicture.h"
+#include "JsonText.h"
 #include "PatternJson.h"
 #include "sockpaint/document/PictureFile.h"
 #include "common/ProfileFile.h"
@@ -354,11 +355,14 @@ int patternLoad(const QStringList& args)
         return error(QStringLiteral("Cannot read %1: %2").arg(in, f.errorString()));
     if (text.size() > kMaxJsonBytes)
         return tooLarge();
-    QJsonParseError perr;
-    const QJsonDocument json = QJsonDocument::fromJson(text, &perr);
+    QString syntax;
+    QJsonDocument json = jsontext::parse(text, &syntax);
+    // Parsed: the input leaves memory before the document is built, and the
+    // parsed form before it is saved, so that a load takes at most twice its input.
     text.clear();
+    f.close();
     if (json.isNull() || !json.isObject())
-        return error(QStringLiteral("%1 is not a pattern in JSON: %2").arg(in, perr.errorString()));
+        return error(QStringLiteral("%1 is not a pattern in JSON: %2").arg(in, syntax));
     Context c;
     c.tool.yes = o.has("--yes");
     if (json.object().value(QStringLiteral("machineType")).toInt() == 6) {
@@ -370,6 +374,7 @@ int patternLoad(const QStringList& args)
     QString why;
     if (!patternjson::fromJson(json.object(), data, &why))
         return error(QStringLiteral("%1: %2").arg(in, why));
+    json = QJsonDocument();
     // Taken over like a pattern file that was just read.
     c.doc.TakeData(std::move(data));
     c.palette.BeginUpdate();

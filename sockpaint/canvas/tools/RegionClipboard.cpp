@@ -31,7 +31,9 @@ const QMimeData* currentData()
     return localData().get();
 }
 
-QByteArray encodeIndices(const QImage& region)
+} // namespace
+
+QByteArray RegionClipboard::EncodeIndices(const QImage& region)
 {
     const int w = region.width(), h = region.height();
     QByteArray out;
@@ -46,6 +48,8 @@ QByteArray encodeIndices(const QImage& region)
         out.append(reinterpret_cast<const char*>(region.constScanLine(y)), w);
     return out;
 }
+
+namespace {
 
 // The indices, when the data is whole and its size matches the picture.
 QImage decodeIndices(const QByteArray& data, QSize pictureSize, const QList<QRgb>& palette)
@@ -96,7 +100,7 @@ void Put(const QImage& region)
         return;
     auto data = std::make_unique<QMimeData>();
     data->setImageData(region.convertToFormat(QImage::Format_RGB32));
-    data->setData(QString::fromLatin1(IndicesMime), encodeIndices(region));
+    data->setData(QString::fromLatin1(IndicesMime), EncodeIndices(region));
     if (QClipboard* c = systemClipboard())
         c->setMimeData(data.release());
     else
@@ -123,7 +127,11 @@ bool HasPicture()
 
 QImage Take(const QList<QRgb>& palette, int usableEntries)
 {
-    const QMimeData* d = currentData();
+    return FromMimeData(currentData(), palette, usableEntries);
+}
+
+QImage FromMimeData(const QMimeData* d, const QList<QRgb>& palette, int usableEntries)
+{
     if (!d || palette.isEmpty())
         return {};
     QImage picture;

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QRgb>
 
+class QMimeData;
+
 namespace RegionClipboard {
 // MIME type of the exact indices: "SPRG", width and height (32-bit little
 // endian), then width x height indices row by row.
@@ -25,6 +27,10 @@ bool HasPicture();
 // mapped to the nearest of the first `usableEntries` palette entries (the
 // pattern's feeder, 1F, tuck and R1 colours). Null when there is no picture.
 QImage Take(const QList<QRgb>& palette, int usableEntries = 256);
+// The same from given clipboard contents (what Take reads).
+QImage FromMimeData(const QMimeData* data, const QList<QRgb>& palette, int usableEntries = 256);
+// The exact indices as Put stores them under IndicesMime.
+QByteArray EncodeIndices(const QImage& region);
 // Index of the palette entry nearest to rgb (squared RGB distance; an entry
 // closer than 64 is taken at once; the lower index wins a tie).
 int NearestIndex(const QList<QRgb>& palette, QRgb rgb);

@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
+
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 // A 4 x 2 1-bit BMP whose colour table is white (index 0), black (index 1),
 // with a wrong image-size field. Top row 0 1 1 0, bottom row 1 1 1 1.
@@ -110,6 +115,112 @@ QByteArray bmpOf(const QImage& img)
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "BMP");
     return data;
+}
+
+// An RLE BMP of w x h (8 or 4 bits) whose stream sets only a few pixels: a
+// run of two at the bottom left, a delta jump, one pixel, then the end of
+// the picture long before the last row.
+QByteArray sparseRleBmp(int w, int h, bool rle4)
+{
+    const uint8_t stream8[] = {2, 7, 0, 2, 3, 1, 1, 9, 0, 1};
+    const uint8_t stream4[] = {2, 0x77, 0, 2, 3, 1, 1, 0x99, 0, 1};
+    const uint8_t* stream = rle4 ? stream4 : stream8;
+    const int colours = rle4 ? 16 : 256;
+    const int at = 54 + colours * 4;
+    ByteWriter b(at + 10);
+    b.u8(0, 'B');
+    b.u8(1, 'M');
+    b.u32(2, uint32_t(at + 10));
+    b.u32(10, uint32_t(at));
+    b.u32(14, 40);
+    b.i32(18, w);
+    b.i32(22, h);
+    b.u16(26, 1);
+    b.u16(28, rle4 ? 4 : 8);
+    b.u32(30, rle4 ? 2 : 1);
+    b.u32(34, 10);
+    for (int i = 0; i < colours; ++i)
+        b.u8(54 + 4 * i, uint8_t(i * 16));
+    b.bytes(at, stream, 10);
+    return b.data();
+}
+
+// Leaves freed blocks full of 0xAB where the next pictures are likely to be
+// allocated, so that a pixel nobody wrote shows.
+void dirtyHeap(size_t bytes)
+{
+    std::vector<void*> blocks;
+    for (size_t n : {bytes, bytes + 16, bytes + 64, bytes + 1024})
+        for (int k = 0; k < 4; ++k) {
+            void* p = std::malloc(n);
+            std::memset(p, 0xAB, n);
+            blocks.push_back(p);
+        }
+    for (void* p : blocks)
+        std::free(p);
+}
+
+// A JPEG written with libjpeg from a smooth w x h picture (grey when
+// components is 1): sequential, progressive with libjpeg's own scans, or
+// following `script`.
+QByteArray libjpegFile(int w, int h, int components, bool progressive, const std::vector<jpeg_scan_info>& script = {})
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    if (!script.empty()) {
+        c.scan_info = script.data();
+        c.num_scans = int(script.size());
+    } else if (progressive) {
+        jpeg_simple_progression(&c);
+    }
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(size_t(w) * size_t(components));
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < components; ++k)
+                row[size_t(x * components + k)] = JSAMPLE((x / 3 + y / 2 + k * 60) % 256);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray data(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return data;
+}
+
+// A progressive grey script that sends every coefficient on its own, one
+// bit at a time from bit `al` down: 64 x (al + 1) scans.
+std::vector<jpeg_scan_info> bitByBitScans(int al)
+{
+    std::vector<jpeg_scan_info> out;
+    for (int k = 0; k < 64; ++k) {
+        out.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, k, k, 0, al});
+        for (int a = al; a > 0; --a)
+            out.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, k, k, a, a - 1});
+    }
+    return out;
+}
+
+// Where the scans of a JPEG start (their 0xFF 0xDA markers).
+std::vector<qsizetype> scanStarts(const QByteArray& jpeg)
+{
+    std::vector<qsizetype> out;
+    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0; at = jpeg.indexOf("\xFF\xDA", at + 2))
+        out.push_back(at);
+    return out;
 }
 
 QImage threeColourPicture()
@@ -289,6 +400,136 @@ TEST(PictureImport, WholeRunLengthBmpReadsBack)
     EXPECT_EQ(bits, 8);
     EXPECT_EQ(img.pixelIndex(0, 0), 6);
     EXPECT_EQ(img.pixelIndex(3, 1), 5);
+}
+
+// Pixels the stream never sets are index 0 whatever the memory held before,
+// so one file gives the same picture at every size and in every run.
+TEST(PictureImport, RunLengthBmpPixelsTheStreamSkipsAreZero)
+{
+    for (const bool rle4 : {false, true}) {
+        for (const int side : {16, 200}) {
+            dirtyHeap(size_t(side) * size_t(side));
+            int bits = 0;
+            PictureProblem problem = PictureProblem::EndsEarly;
+            const QImage img = DecodePicture(sparseRleBmp(side, side, rle4), false, &bits, nullptr, &problem);
+            ASSERT_FALSE(img.isNull()) << side;
+            EXPECT_EQ(problem, PictureProblem::None);
+            EXPECT_EQ(bits, rle4 ? 4 : 8);
+            ASSERT_EQ(img.format(), QImage::Format_Indexed8);
+            int wrong = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    // Bottom row: 7 7; row above it: 9 at x = 5.
+                    int expected = 0;
+                    if (y == side - 1 && x < 2)
+                        expected = 7;
+                    else if (y == side - 2 && x == 5)
+                        expected = 9;
+                    wrong += img.pixelIndex(x, y) != expected;
+                }
+            EXPECT_EQ(wrong, 0) << (rle4 ? "RLE4 " : "RLE8 ") << side << " x " << side;
+        }
+    }
+}
+
+TEST(PictureImport, ProgressiveAndMultiScanJpegsReadBack)
+{
+    std::vector<jpeg_scan_info> perComponent;
+    for (int c = 0; c < 3; ++c)
+        perComponent.push_back(jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0});
+    struct File {
+        QByteArray bytes;
+        int green;   // at 30, 20
+    };
+    const File files[] = {
+        {libjpegFile(40, 24, 3, false), 80},
+        {libjpegFile(40, 24, 3, true), 80},
+        {libjpegFile(40, 24, 1, true), 20},
+        {libjpegFile(40, 24, 3, false, perComponent), 80},
+        {libjpegFile(40, 24, 1, true, bitByBitScans(3)), 20},
+    };
+    for (const File& f : files) {
+        PictureProblem problem = PictureProblem::EndsEarly;
+        QString why;
+        const QImage img = DecodePicture(f.bytes, true, nullptr, &why, &problem);
+        ASSERT_FALSE(img.isNull()) << why.toStdString();
+        EXPECT_EQ(problem, PictureProblem::None);
+        EXPECT_EQ(img.size(), QSize(40, 24));
+        EXPECT_NEAR(qGreen(img.pixel(30, 20)), f.green, 12);
+    }
+}
+
+// In every mode a JPEG that ends before its last scan is complete is
+// refused, also when its end marker follows (cut and mended), and also when
+// the cut falls between two scans.
+TEST(PictureImport, JpegsThatEndEarlyAreRefusedInEveryMode)
+{
+    std::vector<jpeg_scan_info> perComponent;
+    for (int c = 0; c < 3; ++c)
+        perComponent.push_back(jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0});
+    const QByteArray eoi("\xFF\xD9", 2);
+    struct Mode {
+        const char* name;
+        QByteArray file;
+    };
+    const Mode modes[] = {
+        {"baseline", libjpegFile(96, 64, 3, false)},
+        {"one scan per component", libjpegFile(96, 64, 3, false, perComponent)},
+        {"progressive", libjpegFile(96, 64, 3, true)},
+        {"progressive grey", libjpegFile(96, 64, 1, true)},
+    };
+    for (const Mode& m : modes) {
+        const std::vector<qsizetype> starts = scanStarts(m.file);
+        ASSERT_FALSE(starts.empty()) << m.name;
+        std::vector<std::pair<std::string, QByteArray>> cuts;
+        const qsizetype middle = (starts.back() + m.file.size()) / 2;   // inside the last scan
+        cuts.emplace_back("inside the last scan", m.file.left(middle));
+        cuts.emplace_back("inside the last scan, end marker added", m.file.left(middle) + eoi);
+        if (starts.size() > 1) {
+            cuts.emplace_back("before the last scan", m.file.left(starts.back()));
+            cuts.emplace_back("before the last scan, end marker added", m.file.left(starts.back()) + eoi);
+            cuts.emplace_back("after the first scan, end marker added", m.file.left(starts[1]) + eoi);
+        }
+        for (const auto& [how, bytes] : cuts) {
+            PictureProblem problem = PictureProblem::None;
+            const QImage img = DecodePicture(bytes, true, nullptr, nullptr, &problem);
+            EXPECT_TRUE(img.isNull()) << m.name << ": " << how;
+            EXPECT_EQ(problem, PictureProblem::EndsEarly) << m.name << ": " << how;
+        }
+    }
+}
+
+// The markers decide before anything is decoded: a 16 x 16 progressive
+// file whose frame claims 4133 x 5000, and a file whose scans would visit
+// more blocks than its size allows, are refused without the decoder's work.
+TEST(PictureImport, JpegWorkIsBoundedByTheFileSize)
+{
+    QByteArray claim = libjpegFile(16, 16, 3, true);
+    const qsizetype sof = claim.indexOf("\xFF\xC2");
+    ASSERT_GT(sof, 0);
+    claim[sof + 5] = char(5000 >> 8);
+    claim[sof + 6] = char(5000 & 0xFF);
+    claim[sof + 7] = char(4133 >> 8);
+    claim[sof + 8] = char(4133 & 0xFF);
+    ASSERT_LT(claim.size(), 1000);
+    PictureProblem problem = PictureProblem::None;
+    EXPECT_TRUE(DecodePicture(claim, true, nullptr, nullptr, &problem).isNull());
+    EXPECT_EQ(problem, PictureProblem::EndsEarly);
+
+    // 448 scans, each over every block of a grey picture: fine for a small
+    // picture, too much work for a large one in a small file.
+    const std::vector<jpeg_scan_info> scans = bitByBitScans(6);
+    ASSERT_EQ(scans.size(), 448u);
+    QString why;
+    EXPECT_FALSE(DecodePicture(libjpegFile(64, 64, 1, true, scans), true, nullptr, &why, &problem).isNull())
+        << why.toStdString();
+    const int side = 1200;
+    const QByteArray busy = libjpegFile(side, side, 1, true, scans);
+    const qint64 visits = qint64(scans.size()) * (side / 8) * (side / 8);
+    ASSERT_GT(visits, JpegFreeBlockVisits + JpegBlockVisitsPerByte * busy.size());
+    EXPECT_TRUE(DecodePicture(busy, true, nullptr, &why, &problem).isNull());
+    EXPECT_EQ(problem, PictureProblem::Unreadable);
+    EXPECT_TRUE(why.contains(QLatin1String("448 scans"))) << why.toStdString();
 }
 
 TEST(PictureImport, UnreadableOrRefusedPicturesChangeNothing)
