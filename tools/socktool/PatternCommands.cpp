@@ -428,6 +428,22 @@ int patternCheck(const QStringList& args)
 
 // The knitted view's picture of the whole piece: what the editor's
 // "Save Knitted Picture" writes with the same settings.
+// Keeps a rendered picture within --size, writes it as PNG and starts the summary.
+int writePicture(const PatternDocument& doc, const QString& in, const QString& out, QImage picture, int size,
+                 QJsonObject& json)
+{
+    if (size > 0 && (picture.width() > size || picture.height() > size))
+        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QString why;
+    if (!AtomicFile::writeImage(out, picture, "PNG", &why))
+        return error(why.isEmpty() ? QStringLiteral("Cannot make the PNG picture of %1").arg(in)
+                                   : QStringLiteral("Cannot write %1: %2").arg(out, why));
+    json = summary(doc, out);
+    json.insert(QStringLiteral("pictureWidth"), picture.width());
+    json.insert(QStringLiteral("pictureHeight"), picture.height());
+    return ExitOk;
+}
+
 int patternRenderKnitted(const Options& o)
 {
     const QString in = o.positional.at(0), out = o.positional.at(1);
@@ -468,14 +484,9 @@ int patternRenderKnitted(const Options& o)
     QImage picture = RenderKnittedPiece(src, s, &why);
     if (picture.isNull())
         return error(QStringLiteral("%1: %2").arg(in, why));
-    if (size > 0 && (picture.width() > size || picture.height() > size))
-        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (!AtomicFile::writeImage(out, picture, "PNG", &why))
-        return error(why.isEmpty() ? QStringLiteral("Cannot make the PNG picture of %1").arg(in)
-                                   : QStringLiteral("Cannot write %1: %2").arg(out, why));
-    QJsonObject json = summary(c.doc, out);
-    json.insert(QStringLiteral("pictureWidth"), picture.width());
-    json.insert(QStringLiteral("pictureHeight"), picture.height());
+    QJsonObject json;
+    if (const int rc = writePicture(c.doc, in, out, std::move(picture), size, json); rc != ExitOk)
+        return rc;
     json.insert(QStringLiteral("knitted"), true);
     json.insert(QStringLiteral("zoom"), s.StitchWidth);
     json.insert(QStringLiteral("aspect"), s.AspectText());
@@ -542,14 +553,9 @@ int patternRender(const QStringList& args)
         return error(QStringLiteral("%1: %2").arg(in, why));
     if (picture.isNull())
         return error(QStringLiteral("%1: not enough memory for the picture").arg(in));
-    if (size > 0 && (picture.width() > size || picture.height() > size))
-        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (!AtomicFile::writeImage(out, picture, "PNG", &why))
-        return error(why.isEmpty() ? QStringLiteral("Cannot make the PNG picture of %1").arg(in)
-                                   : QStringLiteral("Cannot write %1: %2").arg(out, why));
-    QJsonObject json = summary(c.doc, out);
-    json.insert(QStringLiteral("pictureWidth"), picture.width());
-    json.insert(QStringLiteral("pictureHeight"), picture.height());
+    QJsonObject json;
+    if (const int rc = writePicture(c.doc, in, out, std::move(picture), size, json); rc != ExitOk)
+        return rc;
     json.insert(QStringLiteral("zoom"), options.Zoom);
     json.insert(QStringLiteral("layer"), allLayers ? QJsonValue(QStringLiteral("all")) : QJsonValue(layer));
     printJson(json);
