@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
   qt6-translations-l10n
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool valgrind
   dpkg-dev file lintian man-db libglib2.0-bin
 )
 missing=()
