@@ -91,7 +91,10 @@ bool PaintShell::CreateFolders()
     };
     for (const F& f : folders) {
         if (!QDir().mkpath(f.path)) {
-            m_prompts.message(PaintText(PaintMsg::CaptionError, English()), PaintText(f.message, English()), Prompts::Icon::Error);
+            m_prompts.message(PaintText(PaintMsg::CaptionError, English()),
+                              PaintText(f.message, English()) + QStringLiteral(": ")
+                                  + QDir::toNativeSeparators(QDir::cleanPath(f.path)),
+                              Prompts::Icon::Error);
             return false;
         }
     }

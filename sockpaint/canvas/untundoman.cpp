@@ -373,13 +373,23 @@ void TUndoManager::fail(PaintMsg id, const QString& path, bool disable)
         m_prompts->message(PaintText(PaintMsg::CaptionInformation, en), m_lastError, Prompts::Icon::Warning);
 }
 
+void TUndoManager::failNamingFolder(const QString& folder)
+{
+    // The fixed text, then the folder, so the user knows where to look.
+    const bool en = m_doc.EnglishInterface;
+    m_lastError = PaintText(PaintMsg::CannotCreateTemp, en) + QStringLiteral(": ") + QDir::toNativeSeparators(folder);
+    m_enabled = false;
+    if (m_prompts)
+        m_prompts->message(PaintText(PaintMsg::CaptionInformation, en), m_lastError, Prompts::Icon::Warning);
+}
+
 QString TUndoManager::SetUndoFolder(const QString& base)
 {
     ReleaseUndoFolder();
     m_headers = {};
     const QString root = AppPaths::join(base, QStringLiteral("Undo"));
     if (!QDir().mkpath(root) || !QFileInfo(root).isWritable()) {
-        fail(PaintMsg::CannotCreateTemp, QString(), true);
+        failNamingFolder(root);
         return QString();
     }
     RemoveStaleFolders(root);
@@ -398,10 +408,12 @@ QString TUndoManager::SetUndoFolder(const QString& base)
             folder = AppPaths::join(root, name);
         }
     }
-    if (!lock || !QDir().mkpath(folder)) {
+    // The snapshots are the user's drawing: only the user may read them.
+    if (!lock || !QDir().mkpath(folder)
+        || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         if (lock)
             lock->unlockAndRemove();
-        fail(PaintMsg::CannotCreateTemp, QString(), true);
+        failNamingFolder(folder.isEmpty() ? root : folder);
         return QString();
     }
     m_lock = std::move(lock);

@@ -117,6 +117,7 @@ private:
     void finishWrite() const;
     // Message id (with the file or folder as %1) in the interface language.
     void fail(PaintMsg id, const QString& path, bool disable);
+    void failNamingFolder(const QString& folder);
 
     // What this manager wrote into slot n (1-based), so a file changed by
     // anyone else is refused instead of restored.

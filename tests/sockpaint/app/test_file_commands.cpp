@@ -62,7 +62,7 @@ TEST(ShellStartup, AFolderThatCannotBeCreatedStopsTheStart)
     PaintShell shell(*ctx, prompts, dialogs, dir.path());
     shell.LoadConfig();
     EXPECT_FALSE(shell.CreateFolders());
-    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("can not create TempFile")});
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("can not create TempFile: ") + dir.filePath(QStringLiteral("temp"))});
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Cdf"))));
 }
 

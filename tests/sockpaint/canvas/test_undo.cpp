@@ -216,7 +216,8 @@ TEST(Undo, UnwritableFolderTurnsSnapshotsOff)
     TUndoManager undo(d.doc);
     undo.SetPrompts(&prompts);
     EXPECT_TRUE(undo.SetUndoFolder(notAFolder).isEmpty());
-    EXPECT_EQ(prompts.calls.back().text, QStringLiteral("can not create TempFile"));
+    // The fixed text names the folder it could not make.
+    EXPECT_EQ(prompts.calls.back().text, QStringLiteral("can not create TempFile: ") + notAFolder + QStringLiteral("/Undo"));
     EXPECT_FALSE(undo.SaveUndoState());
     EXPECT_FALSE(undo.CanUndo());
 
@@ -224,6 +225,10 @@ TEST(Undo, UnwritableFolderTurnsSnapshotsOff)
     UndoFixture f;
     f.change(1);
     const QString folder = f.undo.UndoFolder();
+    // Snapshots are the user's drawing: nobody else may read them.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
     QDir(folder).removeRecursively();
     QFile(folder).open(QIODevice::WriteOnly);
     f.change(2);   // the edit happens, the snapshot does not
