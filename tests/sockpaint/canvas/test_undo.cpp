@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
@@ -538,9 +539,12 @@ TEST(Undo, AFolderIsStaleExactlyWhenNoProcessHoldsItsLock)
     // becomes `sleep`.
     holder.start("sh", {"-c", "exec 9>\"$0\" && flock -n 9 && exec sleep 60", root + "/other.lock"});
     ASSERT_TRUE(holder.waitForStarted());
-    // Wait until the holder has its lock (the file exists and a try fails).
+    // Wait until the holder has its lock (the file exists and a try fails);
+    // on a busy machine starting the shell can take seconds.
     bool held = false;
-    for (int i = 0; i < 200 && !held; ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!held && waited.elapsed() < 30000 && holder.state() == QProcess::Running) {
         QThread::msleep(10);
         if (!QFileInfo::exists(root + "/other.lock"))
             continue;

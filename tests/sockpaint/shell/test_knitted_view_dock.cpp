@@ -37,12 +37,12 @@ struct DockRig {
     }
     PatternDocument& doc() { return w->Shell().Document(); }
     template <class T> T* find(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
-    // Runs the event loop until `done` or two seconds passed.
+    // Runs the event loop until `done` or ten seconds passed (a loaded machine, a sanitizer build).
     template <class F> bool waitFor(F done)
     {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 2000)
+        while (!done() && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }
