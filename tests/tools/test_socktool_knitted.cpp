@@ -12,33 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "SocktoolRun.h"
+
 namespace {
-
-struct KnitRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
-
-KnitRun socktool(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(SOCKTOOL_PATH), args);
-    KnitRun r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QRgb rgbOf(const QJsonValue& v)
-{
-    const QJsonArray a = v.toArray();
-    return qRgb(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt());
-}
 
 // A 24 x 16 pattern on "1F": shade 1C-1 at needle 3 of row 2, terry on row 5,
 // the Slow signal on row 1 and rows 4..7 knitted three times.
@@ -77,7 +53,7 @@ protected:
         f.write(QJsonDocument(json).toJson());
         f.close();
         pattern = dir.filePath(QStringLiteral("sock.cdf"));
-        const KnitRun loaded = socktool({"pattern", "load", in, pattern});
+        const ToolRun loaded = socktool({"pattern", "load", in, pattern});
         ASSERT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
 
         // The same pattern for the renderer, coloured as the file says.
@@ -93,11 +69,11 @@ protected:
         src.Rounds[0] = {4, 7, 3};
     }
 
-    QImage render(const QStringList& options, KnitRun* run = nullptr)
+    QImage render(const QStringList& options, ToolRun* run = nullptr)
     {
         const QString out = dir.filePath(QStringLiteral("out.png"));
         QFile::remove(out);
-        const KnitRun r = socktool(QStringList{"pattern", "render", pattern, out, "--knitted"} + options);
+        const ToolRun r = socktool(QStringList{"pattern", "render", pattern, out, "--knitted"} + options);
         if (run)
             *run = r;
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -130,14 +106,14 @@ TEST_F(SocktoolKnitted, GivesTheRenderersPictureForEachSetOfOptions)
         {{"--tube", "45", "--rounds"}, tube},
     };
     for (const Case& c : cases) {
-        KnitRun run;
+        ToolRun run;
         const QImage got = render(c.options, &run);
         const QImage want = RenderKnittedPiece(src, c.settings).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(got.size(), want.size()) << c.options.join(' ').toStdString();
         EXPECT_TRUE(got == want) << c.options.join(' ').toStdString();
         EXPECT_EQ(run.json().value("pictureWidth").toInt(), want.width());
     }
-    KnitRun run;
+    ToolRun run;
     render({"--rounds"}, &run);
     EXPECT_EQ(run.json().value("pieceRows").toInt(), 16 + 4 * 2);
     EXPECT_EQ(run.json().value("zoom").toInt(), 8);
@@ -147,7 +123,7 @@ TEST_F(SocktoolKnitted, GivesTheRenderersPictureForEachSetOfOptions)
 
 TEST_F(SocktoolKnitted, SizePicksTheLargestStitchThatFits)
 {
-    KnitRun run;
+    ToolRun run;
     const QImage img = render({"--size", "100"}, &run);
     // 24 needles: 4 px wide stitches make 96 px; 5 would make 120.
     EXPECT_EQ(run.json().value("zoom").toInt(), 4);
@@ -169,7 +145,7 @@ TEST_F(SocktoolKnitted, BadOptionsAreRefused)
         {"--tube", "10"},
     };
     for (const QStringList& options : bad) {
-        const KnitRun r = socktool(QStringList{"pattern", "render", pattern, out} + options);
+        const ToolRun r = socktool(QStringList{"pattern", "render", pattern, out} + options);
         EXPECT_EQ(r.exitCode, 2) << options.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty());
         EXPECT_FALSE(QFile::exists(out));
