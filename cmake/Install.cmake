@@ -16,6 +16,8 @@ install(DIRECTORY ${_data}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/socksuite USE_S
         REGEX "/icons/mimetypes$" EXCLUDE
         REGEX "/icons/apps/.*\\.svg$" EXCLUDE
         PATTERN "*.desktop" EXCLUDE)
+# The user guide (Help → 使用说明 / User Guide), with its pictures.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/guide/ DESTINATION ${CMAKE_INSTALL_DATADIR}/socksuite/guide)
 install(FILES ${_data}/sockpaint.desktop ${_data}/sockchain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_data}/mime/socksuite.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(DIRECTORY ${_data}/icons/apps/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

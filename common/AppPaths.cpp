@@ -64,10 +64,46 @@ QString AppPaths::appPath()
         if (!isInstalled() && writableDir(exe))
             cached = exe;
         else
-            cached = withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+            cached = userDataDir();
         cachedFor = exe;
     }
     return cached;
+}
+
+QString AppPaths::userDataDir()
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString suite = withSlash(home) + QStringLiteral("socksuite/");
+    // The chain editor's files (its programs, actions, valve names) were always its own.
+    if (QCoreApplication::applicationName() == QLatin1String("sockchain"))
+        return suite + QStringLiteral("sockchain/");
+    moveOldUserFiles(home, suite);
+    return suite;
+}
+
+int AppPaths::moveOldUserFiles(const QString& dataHome, const QString& dir)
+{
+    int moved = 0;
+    for (const QString& old : {QStringLiteral("sockpaint"), QStringLiteral("socktool")}) {
+        QDir from(withSlash(dataHome) + old);
+        if (!from.exists())
+            continue;
+        QDir().mkpath(dir);
+        const QStringList entries = from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : entries) {
+            // Undo folders belong to editors that may still run from the old place;
+            // they clean up after themselves there.
+            if (name == QLatin1String("Undo"))
+                continue;
+            const QString target = join(dir, name);
+            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+                continue;
+            if (QDir().rename(from.filePath(name), target))
+                ++moved;
+        }
+        from.rmdir(from.absolutePath());   // only when nothing was left behind
+    }
+    return moved;
 }
 
 QString AppPaths::shippedFile(const QString& name)

@@ -24,6 +24,15 @@ void setAppPathOverride(const QString& dir);
 // exists, else the one beside the executable, else the installed one. When
 // none exists, the path beside the executable (for messages).
 QString shippedFile(const QString& name);
+// The per-user folder used instead of the executable's folder: the suite's
+// shared folder (<data home>/socksuite/), where sockpaint and socktool keep
+// one config.ini (grid, yarn colours); sockchain keeps its own files in
+// socksuite/sockchain/. The first time it is used, the files older versions
+// kept in <data home>/sockpaint/ and <data home>/socktool/ are moved into it.
+QString userDataDir();
+// The move of those older per-user files into `dir` (a name already in `dir`
+// stays, and so does the old file); returns how many entries were moved.
+int moveOldUserFiles(const QString& dataHome, const QString& dir);
 // dir + name with exactly one separator between them.
 QString join(const QString& dir, const QString& name);
 }

@@ -4,6 +4,7 @@
 
 #include "common/AppPaths.h"
 #include "common/FileNames.h"
+#include "common/InterfaceLanguage.h"
 #include "common/ProcessSetup.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("socksuite"));
     // Our icon on the window too, where no desktop entry is matched (a portable copy).
     QApplication::setWindowIcon(QIcon(AppPaths::shippedFile(QStringLiteral("icons/apps/sockchain.png"))));
+    // A first start (no language in ZAraduvidi.ini) speaks the system's language.
+    InterfaceLanguage::followSystem();
     TfrmMain w;
     w.show();
     // Decoded here, not by Qt, so a name that is not UTF-8 keeps its bytes.

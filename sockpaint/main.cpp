@@ -2,6 +2,7 @@
 
 #include "common/AppPaths.h"
 #include "common/FileNames.h"
+#include "common/InterfaceLanguage.h"
 #include "common/ProcessSetup.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     // Our icon on the window too, where no desktop entry is matched (a portable copy).
     QApplication::setWindowIcon(QIcon(AppPaths::shippedFile(QStringLiteral("icons/apps/sockpaint.png"))));
 
+    // A first start (no language in config.ini) speaks the system's language.
+    InterfaceLanguage::followSystem();
     TMainfrm w;
     if (!w.StartupOk())
         return 1;

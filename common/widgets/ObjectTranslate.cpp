@@ -1,5 +1,6 @@
 #include "ObjectTranslate.h"
 
+#include "common/InterfaceLanguage.h"
 #include "common/ProfileFile.h"
 
 #include <QAbstractButton>
@@ -27,7 +28,7 @@ QString lookup(const ProfileFile& p, const QString& section, const QString& key,
 
 bool ObjectTranslate::englishUi(const ProfileFile& profile)
 {
-    return profile.readBool(QStringLiteral("Language"), QStringLiteral("English"), false);
+    return profile.readBool(QStringLiteral("Language"), QStringLiteral("English"), InterfaceLanguage::defaultEnglish());
 }
 
 void ObjectTranslate::applyWindow(QWidget* window, const ProfileFile& p, const QString& section)

@@ -118,6 +118,10 @@ Pair pairFor(ChainText id)
     case ChainText::NeedlePast256:
         return {"Needle %1 lies past the 256 needles a selection set holds and cannot be selected.",
                 "第%1针超出选针资料能保存的256针，不能选择。"};
+    case ChainText::LanguageAfterRestart:
+        return {"The interface language is saved; it applies the next time the editor starts.",
+                "界面语言已保存，下次启动编辑器时生效。"};
+    case ChainText::GuideMissing: return {"The user guide %1 is not there.", "找不到使用说明 %1。"};
     }
     return {"", ""};
 }

@@ -67,6 +67,8 @@ enum class ChainText {
     WriteCauseUnknown,      // the common causes, when the system's reason is none of them
     SetHolds256,            // selection editor: why needles past 256 cannot be selected
     NeedlePast256,          // selection editor: %1 = the needle clicked
+    LanguageAfterRestart,   // the language choice is kept; a restart applies it
+    GuideMissing,           // %1 = the user guide file that is not there
 };
 
 class ChainMessages {

@@ -29,10 +29,13 @@
 #include "common/widgets/ColorButton.h"
 #include "common/widgets/ObjectTranslate.h"
 #include "common/widgets/QtPrompts.h"
+#include "common/widgets/SuiteHelp.h"
 #include "sockchain/chain/ChainFile.h"
 #include "sockchain/chain/ValveTable.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QMenuBar>
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -181,6 +184,75 @@ QString TfrmMain::shippedFile(const QString& name) const
     return m_ownFolder ? m_appDir + name : AppPaths::shippedFile(name);
 }
 
+bool TfrmMain::nextStartEnglish() const
+{
+    return m_profile.readBool(QStringLiteral("Language"), QStringLiteral("English"), m_english);
+}
+
+bool TfrmMain::setNextLanguage(bool english)
+{
+    // Written into the program folder's own copy: the shipped file may be read-only.
+    // A file that could not be read is never written over.
+    const QString own = m_appDir + ChainMessages::translationFileName();
+    ProfileFile profile = m_profile;
+    if (!profile.writeString(QStringLiteral("Language"), QStringLiteral("English"),
+                             english ? QStringLiteral("1") : QStringLiteral("0"))
+        || !(profile.path() == own ? profile.save() : profile.saveAs(own))) {
+        m_prompts->message(m_msg.text(ChainText::Caption), profile.errorString(), Prompts::Icon::Error);
+        return false;
+    }
+    m_profile = profile;
+    m_prompts->message(m_msg.text(ChainText::Caption),
+                       ChainMessages::text(ChainText::LanguageAfterRestart, english), Prompts::Icon::Information);
+    return true;
+}
+
+void TfrmMain::buildHelpMenus(QMenuBar* bar)
+{
+    QMenu* view = bar->addMenu(m_english ? QStringLiteral("View") : QStringLiteral("查看"));
+    view->setObjectName(QStringLiteral("smView"));
+    QMenu* language = view->addMenu(m_english ? QStringLiteral("Language") : QStringLiteral("语言"));
+    language->setObjectName(QStringLiteral("mnLanguage"));
+    auto* languages = new QActionGroup(this);
+    for (const bool english : {false, true}) {
+        QAction* a = language->addAction(english ? QStringLiteral("English") : (m_english ? QStringLiteral("Chinese") : QStringLiteral("中文")));
+        a->setObjectName(english ? QStringLiteral("acLangEnglish") : QStringLiteral("acLangChinese"));
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
+    auto showNextLanguage = [this, languages] {
+        for (QAction* a : languages->actions())
+            a->setChecked((a->objectName() == QLatin1String("acLangEnglish")) == nextStartEnglish());
+    };
+    showNextLanguage();
+    for (QAction* a : languages->actions())
+        connect(a, &QAction::triggered, this, [this, a, showNextLanguage] {
+            setNextLanguage(a->objectName() == QLatin1String("acLangEnglish"));
+            showNextLanguage();   // a choice that could not be kept is not shown as made
+        });
+
+    QMenu* help = bar->addMenu(m_english ? QStringLiteral("Help") : QStringLiteral("帮助"));
+    help->setObjectName(QStringLiteral("smHelp"));
+    QAction* guide = help->addAction(m_english ? QStringLiteral("User Guide") : QStringLiteral("使用说明"));
+    guide->setObjectName(QStringLiteral("acGuide"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    connect(guide, &QAction::triggered, this, [this] {
+        if (!SuiteHelp::showGuide(this, m_english))
+            m_prompts->message(m_msg.text(ChainText::Caption),
+                               m_msg.text(ChainText::GuideMissing)
+                                   .arg(QDir::toNativeSeparators(SuiteHelp::guidePath(m_english))),
+                               Prompts::Icon::Warning);
+    });
+    QMenu* examples = help->addMenu(m_english ? QStringLiteral("Examples") : QStringLiteral("示例"));
+    examples->setObjectName(QStringLiteral("mnExamples"));
+    const QStringList files = SuiteHelp::examples({QStringLiteral(".ca7"), QStringLiteral(".cat")});
+    for (const QString& path : files)
+        connect(examples->addAction(QFileInfo(path).fileName()), &QAction::triggered, this,
+                [this, path] { openFileAtStart(path); });
+    if (files.isEmpty())
+        examples->addAction(QStringLiteral("—"))->setEnabled(false);
+}
+
 void TfrmMain::refreshTitle()
 {
     // The title says whether what is on screen differs from the file.
@@ -248,6 +320,7 @@ void TfrmMain::buildMenus()
     edit->setObjectName(QStringLiteral("smEdit"));
     edit->addAction(m_acUndo);
     edit->addAction(m_acRedo);
+    buildHelpMenus(bar);
     bar->addAction(m_acParams);
     bar->addAction(m_acExit);
 

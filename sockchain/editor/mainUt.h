@@ -18,6 +18,7 @@
 
 class Prompts;
 class QAction;
+class QMenuBar;
 class TChainActionPanel;
 class TChainMachinePanel;
 class TChainStepEditorPanel;
@@ -124,6 +125,11 @@ private:
     void connectActionPanel();
     void startUp();
     QString shippedFile(const QString& name) const;
+    // 语言 / Language: the choice goes into this folder's ZAraduvidi.ini (a
+    // copy of the shipped one when there is none yet); the next start applies it.
+    bool setNextLanguage(bool english);
+    bool nextStartEnglish() const;
+    void buildHelpMenus(QMenuBar* bar);
     void afterOpen();
     // Before a program is replaced: asks to save unsaved work (Yes / No /
     // Cancel). False when the user cancels or the save did not happen.

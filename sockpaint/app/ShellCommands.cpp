@@ -562,6 +562,28 @@ bool PaintShell::WriteBackConfig()
     return false;
 }
 
+bool PaintShell::SetInterfaceLanguage(bool english)
+{
+    // A config.ini that could not be read is never written over (its lines would be lost);
+    // a choice that could not be written is not kept either.
+    ProfileFile config = m_config;
+    if (!config.writeString(QStringLiteral("Langule"), QStringLiteral("Englangule"),
+                            english ? QStringLiteral("1") : QStringLiteral("0"))
+        || !(config.path().isEmpty() ? config.saveAs(ConfigPath()) : config.save())) {
+        m_prompts.message(PaintText(PaintMsg::CaptionError, English()), config.errorString(), Prompts::Icon::Error);
+        return false;
+    }
+    m_config = config;
+    m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()),
+                      PaintText(PaintMsg::LanguageAfterRestart, english), Prompts::Icon::Information);
+    return true;
+}
+
+bool PaintShell::NextStartEnglish() const
+{
+    return m_config.readBool(QStringLiteral("Langule"), QStringLiteral("Englangule"), m_settings.EnglishInterface);
+}
+
 void PaintShell::rememberDisk(const QString& path)
 {
     m_disk = FileStamp::of(path);

@@ -97,6 +97,11 @@ public:
     bool CloseQuery();
     // Writes the recent list and settings back to config.ini.
     bool WriteBackConfig();
+    // 语言 / Language: keeps the choice in config.ini ([Langule] Englangule) and
+    // says that the next start applies it; this window stays as it is.
+    bool SetInterfaceLanguage(bool english);
+    // The language config.ini asks for at the next start.
+    bool NextStartEnglish() const;
     // When the window is active again (and before it closes): true, after
     // saying so and marking the pattern modified, when its file was changed
     // on disk by another window or program since it was opened or saved

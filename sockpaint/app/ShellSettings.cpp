@@ -1,5 +1,6 @@
 #include "ShellSettings.h"
 
+#include "common/InterfaceLanguage.h"
 #include "common/ProfileFile.h"
 
 namespace {
@@ -21,7 +22,8 @@ void ShellSettings::load(const ProfileFile& ini)
     MainColorIndex = ini.readInteger(kSetting, QStringLiteral("MainColorIndex"), 99);
     if (MainColorIndex < 0 || MainColorIndex > 255)
         MainColorIndex = 99;
-    EnglishInterface = ini.readBool(QStringLiteral("Langule"), QStringLiteral("Englangule"), false);
+    // Without the key: the default main() took from the system's locale.
+    EnglishInterface = ini.readBool(QStringLiteral("Langule"), QStringLiteral("Englangule"), InterfaceLanguage::defaultEnglish());
     MachineType = ini.readInteger(kSetting, QStringLiteral("Jxchoose"), 7) == 6 ? 6 : 7;
     Csshow = ini.readBool(kSetting, QStringLiteral("Csshow"), false);
     Hgshow = ini.readBool(kSetting, QStringLiteral("Hgshow"), false);

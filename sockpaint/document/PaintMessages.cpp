@@ -119,6 +119,10 @@ const Entry kTexts[] = {
                                     "缩放后的区域（%1×%2）在此位置超出花型，请移动选定区域或选择较小的比例！"},
     {PaintMsg::RoundBeginAfterEnd, "Begin must not be greater than End.", "开始不能大于结束！"},
     {PaintMsg::RoundOutsidePattern, "Begin and End must be rows 1 to %1 of the pattern.", "开始和结束必须在花型的第1至%1行之内！"},
+    {PaintMsg::LanguageAfterRestart, "The interface language is saved; it applies the next time the editor starts.",
+                                     "界面语言已保存，下次启动编辑器时生效。"},
+    {PaintMsg::GuideMissing, "The user guide %1 is not there.", "找不到使用说明 %1。"},
+    {PaintMsg::NoExamples, "No example files in %1.", "%1 中没有示例文件。"},
 };
 // clang-format on
 }

@@ -83,6 +83,9 @@ enum class PaintMsg {
     ScaleDoesNotFitHere,       // %1 x %2 scaled region that sticks out of the pattern at its place
     RoundBeginAfterEnd,        // a round whose Begin lies after its End
     RoundOutsidePattern,       // %1 rows: a round outside the pattern
+    LanguageAfterRestart,      // the language choice is kept; a restart applies it
+    GuideMissing,              // %1 the user guide file that is not there
+    NoExamples,                // %1 the examples folder that holds none
 };
 
 QString PaintText(PaintMsg id, bool englishInterface);

@@ -2,6 +2,7 @@
 #include "AutoMapDialog.h"
 
 #include "untAbout.h"
+#include "common/widgets/SuiteHelp.h"
 
 #include "ColorBar.h"
 #include "KnittedViewDock.h"
@@ -362,6 +363,14 @@ void TMainfrm::buildActions()
     connect(makeAction("acSetting", QStringLiteral("设置")), &QAction::triggered, this,
             [&s] { s.acSettingExecute(); });
     connect(makeAction("acExit", QStringLiteral("退出(&X)")), &QAction::triggered, this, &QWidget::close);
+    connect(makeAction("acGuide", QStringLiteral("使用说明"), QKeySequence(QKeySequence::HelpContents)),
+            &QAction::triggered, this, [this] {
+                const bool en = m_shell->English();
+                if (!SuiteHelp::showGuide(this, en))
+                    m_ask->message(PaintText(PaintMsg::CaptionInformation, en),
+                                   PaintText(PaintMsg::GuideMissing, en).arg(QDir::toNativeSeparators(SuiteHelp::guidePath(en))),
+                                   Prompts::Icon::Warning);
+            });
     connect(makeAction("acAbout", QStringLiteral("关于")), &QAction::triggered, this, [this] {
         TAboutBox about(m_shell->English(), &m_translations, this);
         about.exec();
@@ -533,8 +542,43 @@ void TMainfrm::buildMenus()
     for (const char* n : {"dxBarButton18", "btnmulcolor", "Colortool"})
         knit->addAction(act(n));
 
+    view->addSeparator();
+    // The language of the next start (this window keeps its own).
+    QMenu* language = view->addMenu(QStringLiteral("语言"));
+    language->setObjectName(QStringLiteral("mnLanguage"));
+    auto* languages = new QActionGroup(this);
+    for (const bool english : {false, true}) {
+        QAction* a = makeAction(english ? "acLangEnglish" : "acLangChinese",
+                                english ? QStringLiteral("English") : QStringLiteral("中文"));
+        a->setCheckable(true);
+        languages->addAction(a);
+        language->addAction(a);
+    }
+    auto showNextLanguage = [this, languages] {
+        for (QAction* a : languages->actions())
+            a->setChecked((a->objectName() == QLatin1String("acLangEnglish")) == m_shell->NextStartEnglish());
+    };
+    showNextLanguage();
+    for (QAction* a : languages->actions())
+        connect(a, &QAction::triggered, this, [this, a, showNextLanguage] {
+            m_shell->SetInterfaceLanguage(a->objectName() == QLatin1String("acLangEnglish"));
+            showNextLanguage();   // a choice that could not be kept is not shown as made
+        });
+
     QMenu* help = menuBar()->addMenu(en ? QStringLiteral("&Help") : QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("dxBarSubItem5"));
+    help->addAction(act("acGuide"));
+    QMenu* examples = help->addMenu(QStringLiteral("示例"));
+    examples->setObjectName(QStringLiteral("mnExamples"));
+    const QStringList exampleFiles = SuiteHelp::examples({QStringLiteral(".hly"), QStringLiteral(".cdf")});
+    for (const QString& path : exampleFiles)
+        connect(examples->addAction(QFileInfo(path).fileName()), &QAction::triggered, this,
+                [this, path] { m_shell->ReopenRecent(path); });
+    if (exampleFiles.isEmpty()) {
+        QAction* none = examples->addAction(QStringLiteral("—"));
+        none->setEnabled(false);
+    }
+    help->addSeparator();
     help->addAction(act("acAbout"));
 }
 

@@ -135,7 +135,8 @@ TEST_F(EditorFixture, ShippedTranslationFileIsOffAndComplete)
     shootWindow(win.get(), QStringLiteral("sockchain-main-zh"));
 
     QByteArray english = ini;
-    english.replace("English=0", "English=1");
+    // Shipped without the key (a first start follows the system); the switch turned on.
+    english.replace("[Language]\n", "[Language]\nEnglish=1\n");
     writeFile(QStringLiteral("ZAraduvidi.ini"), english);
     open();
     ASSERT_TRUE(win->englishUi());
@@ -155,7 +156,7 @@ TEST_F(EditorFixture, LongTranslatedCaptionsKeepTheWindowWithinTheScreen)
 {
     QByteArray ini = readAll(shipped(QStringLiteral("ZAraduvidi.ini")));
     ASSERT_FALSE(ini.isEmpty());
-    ini.replace("English=0", "English=1");
+    ini.replace("[Language]\n", "[Language]\nEnglish=1\n");
     {
         writeFile(QStringLiteral("ZAraduvidi.ini"), ini);
         writeFile(QStringLiteral("temp7.CFG"), readAll(shipped(QStringLiteral("temp7.CFG"))));
