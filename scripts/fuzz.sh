@@ -9,7 +9,7 @@
 # (default 600) with at most 500 MB and S seconds per input (default 1), and
 # keeps what it finds: new inputs in WORK/corpus/TARGET, crashes, leaks,
 # timeouts and out-of-memory inputs in WORK/crashes/TARGET (replay one with
-# `build-fuzz/bin/fuzz_TARGET FILE`). The picture readers get inputs up to
+# `build-fuzz/fuzz/fuzz_TARGET FILE`). The picture readers get inputs up to
 # 1 MB (-max_len), the size every reader must refuse or read within 1 s, so a
 # slow input is a timeout like any other finding. A summary per target goes to
 # WORK/summary.txt; the exit status is 1 when any target found something.
@@ -48,7 +48,7 @@ if [ -z "$bin" ]; then
          chain_file action_file valve_names pattern_json chain_json clipboard)
   [ ${#targets[@]} -gt 0 ] && names=("${targets[@]}")
   cmake --build "$build" -j"$(nproc)" --target "${names[@]/#/fuzz_}" >/dev/null
-  bin="$build/bin"
+  bin="$build/fuzz"
   [ -n "$work" ] || work="$build/fuzz-work"
 fi
 [ -n "$work" ] || work="$bin/../fuzz-work"

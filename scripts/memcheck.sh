@@ -4,12 +4,12 @@
 # them. Any pixel a decoder leaves unset is reported where it is used, as is
 # any bad read or write; the exit status is then 1 (77: no valgrind).
 #
-#   bash scripts/memcheck.sh [BIN_DIR]    (default build/bin of scripts/build.sh)
+#   bash scripts/memcheck.sh [BIN_DIR]    (default build/fuzz of scripts/build.sh)
 #
 # SOCK_FUZZ_ROUNDS sets the number of mutations per target (default 150).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bin="${1:-$root/build/bin}"
+bin="${1:-$root/build/fuzz}"
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 77; }
 export QT_QPA_PLATFORM=offscreen
 export SOCK_FUZZ_ROUNDS="${SOCK_FUZZ_ROUNDS:-150}"

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=$(realpath -m "${1:-screenshots}")
-BIN=${BUILD:-build}/bin
+BIN=${BUILD:-build}/tests
 mkdir -p "$OUT"
 for t in test_pattern_shell test_chain_editor; do
   [ -x "$BIN/$t" ] || { echo "missing $BIN/$t: build first (bash scripts/build.sh)" >&2; exit 1; }
