@@ -71,7 +71,9 @@ striped = pattern(rows, {NAVY, RED, GOLD}, rounds=[(b0, b1, 6)], slow_speed=60)
 # as the motif cover does it: every stitch whose motif bit is set takes the
 # drawing colour (3C-1), every other one the ground 1F. The motif repeats
 # from the top-left corner of the covered rectangle; 200 needles hold it
-# twenty times, so it meets itself where the round closes.
+# twenty times, so it meets itself where the round closes. Laying the same
+# motif in the editor ("选择模子" / "Select Pattern", then a drag over rows
+# 31..150 and all needles, drawing colour 3C-1) gives this very file.
 DIAMOND = [
     "....##....",
     "...####...",
