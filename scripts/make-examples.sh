@@ -152,8 +152,9 @@ chain = {
     "stepCount": len(steps),
     "steps": steps,
     "actions": actions,
-    # Needle selection set 1: every needle; set 2: every other needle.
-    "needleSelectionSets": ["F" * 64, "AA" * 32] + ["0" * 64] * 18,
+    # Needle selection set 1: every needle of the cylinder; set 2: every other
+    # needle. A set holds 256 needles; those past the cylinder's 200 stay clear.
+    "needleSelectionSets": ["FF" * 25 + "00" * 7, "AA" * 25 + "00" * 7] + ["0" * 64] * 18,
 }
 
 for name, data in (("striped-sock", striped), ("motif-cover", motif), ("plain-sock", chain)):
