@@ -294,6 +294,18 @@ bool PaintShell::ReopenRecent(const QString& path)
     return done;
 }
 
+bool PaintShell::OpenExample(const QString& path)
+{
+    CommitTool();
+    bool discarded = false;
+    if (!askSaveFirst(true, &discarded))
+        return false;
+    const bool done = openPattern(path, QString());
+    if (!done && discarded)
+        Document().MarkModified();
+    return done;
+}
+
 bool PaintShell::IsPictureName(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();

@@ -84,6 +84,9 @@ public:
     bool OpenFile(const QString& path);   // also the command-line argument
     // An entry of the "重新打开" list: a pattern is opened, a picture imported.
     bool ReopenRecent(const QString& path);
+    // "帮助" → "示例": opens an example pattern. Unsaved work is offered for
+    // saving with Cancel, which keeps everything as it is.
+    bool OpenExample(const QString& path);
     bool acImportBmpExecute();
     // A name the import takes (".bmp", ".jpg", ".jpeg", any case).
     static bool IsPictureName(const QString& path);

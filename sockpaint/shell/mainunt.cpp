@@ -573,7 +573,7 @@ void TMainfrm::buildMenus()
     const QStringList exampleFiles = SuiteHelp::examples({QStringLiteral(".hly"), QStringLiteral(".cdf")});
     for (const QString& path : exampleFiles)
         connect(examples->addAction(QFileInfo(path).fileName()), &QAction::triggered, this,
-                [this, path] { m_shell->ReopenRecent(path); });
+                [this, path] { m_shell->OpenExample(path); });
     if (exampleFiles.isEmpty()) {
         QAction* none = examples->addAction(QStringLiteral("—"));
         none->setEnabled(false);

@@ -65,3 +65,17 @@ TEST_F(LanguageFixture, TheChoiceKeepsTheTranslationsAndWaitsForTheNextStart)
     EXPECT_TRUE(ini().contains("English=0\r\n"));
     EXPECT_TRUE(find<QAction>(QStringLiteral("acLangChinese"))->isChecked());
 }
+
+TEST_F(LanguageFixture, TheShippedExampleOpensFromTheHelpMenu)
+{
+    open();
+    auto* examples = find<QMenu>(QStringLiteral("mnExamples"));
+    ASSERT_NE(examples, nullptr);
+    ASSERT_EQ(examples->actions().size(), 1);
+    EXPECT_EQ(examples->actions().first()->text(), QStringLiteral("plain-sock.Ca7"));
+    prompts.clear();
+    examples->actions().first()->trigger();
+    EXPECT_TRUE(prompts.calls.empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(win->program().StepCount, 15);
+    EXPECT_FALSE(win->windowTitle().endsWith(QStringLiteral(" *")));
+}

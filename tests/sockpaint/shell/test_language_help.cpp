@@ -1,4 +1,5 @@
-// The language choice: a first start follows the system, a choice waits for the next start.
+// The language choice (a first start follows the system, a choice waits for
+// the next start) and the Help menu's guide and examples.
 #include "common/AppPaths.h"
 #include "common/InterfaceLanguage.h"
 #include "common/ScriptedPrompts.h"
@@ -121,4 +122,44 @@ TEST(Language, ASettingsFileThatCannotBeReadIsNotWrittenOver)
     }
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("config.ini"))).isDir());
     AppPaths::setAppPathOverride(QString());
+}
+
+TEST(HelpMenu, TheGuideOpensInItsOwnWindowAndExamplesOpenAsPatterns)
+{
+    for (const bool english : {false, true}) {
+        LanguageRig r(english ? QByteArray("[Langule]\nEnglangule=1\n") : QByteArray("[Langule]\nEnglangule=0\n"));
+        r.action("acGuide")->trigger();
+        QDialog* guide = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmGuide") && top->isVisible())
+                guide = qobject_cast<QDialog*>(top);
+        ASSERT_NE(guide, nullptr) << r.prompts.messages().join('\n').toStdString();
+        const QString text = guide->findChild<QTextBrowser*>()->toPlainText();
+        EXPECT_TRUE(text.contains(english ? QStringLiteral("sockpaint") : QStringLiteral("花型"))) << text.left(200).toStdString();
+        guide->close();
+        QApplication::processEvents();
+    }
+
+    LanguageRig r;
+    const auto* examples = r.w->findChild<QMenu*>(QStringLiteral("mnExamples"));
+    ASSERT_NE(examples, nullptr);
+    ASSERT_GE(examples->actions().size(), 2);
+    for (QAction* a : examples->actions()) {
+        a->trigger();
+        EXPECT_TRUE(r.w->Shell().Document().DocumentOpen) << a->text().toStdString();
+        EXPECT_TRUE(r.w->windowTitle().contains(a->text())) << r.w->windowTitle().toStdString();
+        EXPECT_FALSE(r.w->windowTitle().endsWith(QStringLiteral(" *")));
+    }
+    EXPECT_TRUE(r.prompts.messages().isEmpty()) << r.prompts.messages().join('\n').toStdString();
+
+    // Unsaved work: the question has Cancel, which keeps the pattern and its mark.
+    const QString before = r.w->windowTitle();
+    r.w->Shell().Document().MarkModified();
+    r.prompts.clear();
+    r.prompts.push(Prompts::Answer::Cancel);
+    examples->actions().first()->trigger();
+    ASSERT_EQ(r.prompts.calls.size(), 1u);
+    EXPECT_EQ(r.prompts.calls[0].buttons, Prompts::Buttons::YesNoCancel);
+    EXPECT_TRUE(r.w->Shell().Document().DocumentModified);
+    EXPECT_TRUE(r.w->windowTitle().startsWith(before.left(before.size() - 2)));
 }
