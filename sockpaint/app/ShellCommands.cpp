@@ -277,8 +277,10 @@ bool PaintShell::ReopenRecent(const QString& path)
         followRecent();
         return false;
     }
+    // With Cancel: the entry opens at once, so a box closed with Esc (which a
+    // Yes/No box takes as No) would otherwise throw the unsaved work away.
     bool discarded = false;
-    if (!askSaveFirst(false, &discarded)) {
+    if (!askSaveFirst(true, &discarded)) {
         followRecent();
         return false;
     }

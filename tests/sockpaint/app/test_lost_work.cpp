@@ -283,6 +283,25 @@ TEST(RecentList, APictureExportShowsAtOnceWhileTheOpenPatternStaysCurrent)
     EXPECT_EQ(rig.shell->Recent().selected(), 1);
 }
 
+TEST(RecentList, UnsavedWorkCanBeKeptByCancellingTheQuestion)
+{
+    ShellRig rig;
+    rig.newPattern(20, 10);
+    const QString a = rig.path(QStringLiteral("Cdf/a.hly"));
+    rig.prompts.push(a);
+    rig.prompts.push(kHly);
+    ASSERT_TRUE(rig.shell->acSaveAsExecute());
+    rig.newPattern(30, 12);
+    rig.doc().MarkModified();
+    rig.prompts.clear();
+    rig.prompts.push(Answer::Cancel);
+    EXPECT_FALSE(rig.shell->ReopenRecent(a));
+    ASSERT_EQ(rig.prompts.calls.size(), 1u);
+    EXPECT_EQ(rig.prompts.calls[0].buttons, Prompts::Buttons::YesNoCancel);
+    EXPECT_EQ(rig.doc().PatternWidth, 30);
+    EXPECT_TRUE(rig.doc().DocumentModified);
+}
+
 TEST(Caption, TheUnsavedMarkFollowsTheModifiedFlag)
 {
     ShellRig rig;
