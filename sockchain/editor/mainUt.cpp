@@ -519,7 +519,7 @@ void TfrmMain::connectActionPanel()
             return;
         takeInEdit();
         const CirculationEntry& e = m_prog.circulation[size_t(r - 1)];
-        TfrmXhsz dlg(this, m_english, qMax<int>(1, e.begin), qMax<int>(1, e.end), e.times);
+        TfrmChainXhsz dlg(this, m_english, qMax<int>(1, e.begin), qMax<int>(1, e.end), e.times);
         if (dlg.exec() == QDialog::Accepted)
             setCirculationRow(r, dlg.edtbegin(), dlg.edtend(), dlg.edttimes());
     });

@@ -236,7 +236,7 @@ TEST_F(EditorFixture, EveryDialogSpeaksTheInterfaceLanguage)
         {QStringLiteral("Qfdz"), [&](bool en) { return std::make_unique<TfrmQfdz>(w, en, 1, 1, QStringLiteral("I"), 10); }},
         {QStringLiteral("Szsz"), [&](bool en) { return std::make_unique<TFrmSzsz>(w, en, QStringLiteral("1C"), 0, 0); }},
         {QStringLiteral("Szzsz"), [&](bool en) { return std::make_unique<TFrmSzzsz>(w, en, QStringLiteral("MM-1"), 0, 0); }},
-        {QStringLiteral("Xhsz"), [&](bool en) { return std::make_unique<TfrmXhsz>(w, en, 1, 1, 1); }},
+        {QStringLiteral("Xhsz"), [&](bool en) { return std::make_unique<TfrmChainXhsz>(w, en, 1, 1, 1); }},
         {QStringLiteral("Xzzl"), [&](bool en) { return std::make_unique<TfrmXzzl>(w, en, 0); }},
         {QStringLiteral("xzzlsz"), [&](bool en) { return std::make_unique<Tfrmxzzlsz>(w, en, prompts, sets, 144); }},
         {QStringLiteral("ztljmd"), [&](bool en) { return std::make_unique<TFrmztljmd>(w, en, table, table, table); }},
