@@ -26,11 +26,13 @@ ToolBoxPanel::ToolBoxPanel(PaintContext& ctx, bool en, QWidget* parent) : QWidge
     const auto& list = ToolDescriptors();
     for (size_t i = 0; i < list.size(); ++i) {
         const ToolDescriptor& info = list[i];
+        if (!HasToolButton(info))
+            continue;
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(info.objectName));
         b->setText(QString::fromUtf8(info.caption));
         b->setToolTip(QString::fromUtf8(info.caption));
-        b->setIcon(ToolIcon(b->objectName()));
+        b->setIcon(ToolIconByFile(QString::fromLatin1(info.icon)));
         b->setIconSize(QSize(18, 18));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setCheckable(true);

@@ -1,6 +1,7 @@
 #include "ToolIcons.h"
 
 #include "common/AppPaths.h"
+#include "sockpaint/canvas/tools/ToolTable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,23 +22,6 @@ namespace {
 const QHash<QString, QString>& iconFiles()
 {
     static const QHash<QString, QString> files = {
-        // Tool box.
-        {QStringLiteral("TBMove"), QStringLiteral("hand")},
-        {QStringLiteral("TBSelect"), QStringLiteral("select")},
-        {QStringLiteral("TBpick"), QStringLiteral("picker")},
-        {QStringLiteral("TBFill"), QStringLiteral("fill")},
-        {QStringLiteral("TBChangeColor"), QStringLiteral("recolor")},
-        {QStringLiteral("TBDot"), QStringLiteral("pencil")},
-        {QStringLiteral("TBLine"), QStringLiteral("line")},
-        {QStringLiteral("TBHorVerLine"), QStringLiteral("hvline")},
-        {QStringLiteral("TBBezier"), QStringLiteral("curve")},
-        {QStringLiteral("TBEllipse"), QStringLiteral("ellipse")},
-        {QStringLiteral("TBCircle"), QStringLiteral("circle")},
-        {QStringLiteral("TBRectangle"), QStringLiteral("rectangle")},
-        {QStringLiteral("TBPolygon"), QStringLiteral("polygon")},
-        {QStringLiteral("dxBarButton71"), QStringLiteral("eraser")},
-        {QStringLiteral("dxBarButton72"), QStringLiteral("rows")},
-        {QStringLiteral("TBText"), QStringLiteral("text")},
         // Tool bar and menus.
         {QStringLiteral("acNew"), QStringLiteral("new")},
         {QStringLiteral("acOpen"), QStringLiteral("open")},
@@ -77,7 +61,12 @@ QString iconFolder()
 
 QString ToolIconFile(const QString& objectName)
 {
-    const QString base = iconFiles().value(objectName);
+    QString base = iconFiles().value(objectName);
+    // The tool box's buttons are named in the tool table.
+    if (base.isEmpty())
+        for (const ToolDescriptor& d : ToolDescriptors())
+            if (HasToolButton(d) && objectName == QLatin1String(d.objectName))
+                base = QString::fromLatin1(d.icon);
     return base.isEmpty() ? QString() : base + QStringLiteral(".svg");
 }
 
@@ -149,7 +138,12 @@ private:
 
 QIcon ToolIcon(const QString& objectName)
 {
-    const QString file = ToolIconFile(objectName);
+    return ToolIconByFile(QFileInfo(ToolIconFile(objectName)).completeBaseName());
+}
+
+QIcon ToolIconByFile(const QString& base)
+{
+    const QString file = base.isEmpty() ? QString() : base + QStringLiteral(".svg");
     if (file.isEmpty())
         return {};
     static QHash<QString, QIcon> cache;

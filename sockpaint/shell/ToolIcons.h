@@ -10,3 +10,5 @@
 QIcon ToolIcon(const QString& objectName);
 // The file name (without folder) drawn for that control; empty for none.
 QString ToolIconFile(const QString& objectName);
+// The icon drawn in "icons/tools/<base>.svg"; null for an empty base.
+QIcon ToolIconByFile(const QString& base);

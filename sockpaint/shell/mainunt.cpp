@@ -254,7 +254,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     connect(m_ctx.get(), &PaintContext::chosenColorsChanged, this, &TMainfrm::rebuildFloatColors);
     connect(m_ctx.get(), &PaintContext::colorPanelHidden, this, [this] { m_colorDock->hide(); });
     connect(m_toolBox, &ToolBoxPanel::commandClicked, this, [this](ToolCommand c) {
-        if (c == ToolCommand::TBText) {
+        if (ToolDescriptorOf(c).ownCommand) {
             // The text goes through the selection tool and its dialog.
             m_region->TextCommand();
             if (!m_ctx->DocumentOpen())
@@ -662,11 +662,9 @@ void TMainfrm::loadCursors()
     if (!QFileInfo(folder).isDir())
         folder = AppPaths::shippedFile(QStringLiteral("cursors"));
     QStringList missing;
-    for (int id = 1; id <= 11; ++id) {
-        const QString base = QFileInfo(CursorFileName(id)).completeBaseName();
-        if (!QFileInfo::exists(QDir(folder).filePath(base + QStringLiteral(".png"))))
-            missing << base;
-    }
+    for (const CanvasCursorFile& f : CanvasCursorFiles())
+        if (!QFileInfo::exists(QDir(folder).filePath(CursorFileName(f.id))))
+            missing << QString::fromLatin1(f.name);
     if (!missing.isEmpty())
         m_ask->message(PaintText(PaintMsg::CaptionError, false), PaintText(PaintMsg::ResourceLoadError, false),
                        Prompts::Icon::Error);
