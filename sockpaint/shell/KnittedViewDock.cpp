@@ -22,8 +22,19 @@ namespace {
 const QString kSection = QStringLiteral("SettingParameter");
 }
 
+void ShowKnittedView(QMainWindow& window, QDockWidget* dock, bool on)
+{
+    dock->setVisible(on);
+    // A useful width the first time (once the dock is laid out); later the user's own.
+    if (on)
+        QTimer::singleShot(0, dock, [&window, dock] {
+            if (!dock->isFloating() && dock->width() < 300)
+                window.resizeDocks({dock}, {std::max(300, window.width() * 3 / 8)}, Qt::Horizontal);
+        });
+}
+
 KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoomImage& view, TZoomScrollBox& box,
-                                   ProfileFile& config, Prompts& ask, bool english)
+                                   ProfileFile& config, Prompts& ask, bool english, QAction* action)
 {
     KnittedViewDock d;
     PatternDocument& doc = ctx.Document();
@@ -48,18 +59,6 @@ KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoom
         config.writeInteger(kSection, QStringLiteral("KnitZoom"), pane->Settings().StitchWidth);
     });
 
-    auto* action = new QAction(QStringLiteral("编织效果"), &window);
-    action->setObjectName(QStringLiteral("acKnittedView"));
-    action->setCheckable(true);
-    QObject::connect(action, &QAction::toggled, d.Dock, [&window, dock = d.Dock](bool on) {
-        dock->setVisible(on);
-        // A useful width the first time (once the dock is laid out); later the user's own.
-        if (on)
-            QTimer::singleShot(0, dock, [&window, dock] {
-                if (!dock->isFloating() && dock->width() < 300)
-                    window.resizeDocks({dock}, {std::max(300, window.width() * 3 / 8)}, Qt::Horizontal);
-            });
-    });
     QObject::connect(d.Dock, &QDockWidget::visibilityChanged, action, [action, dock = d.Dock](bool) {
         // Tabbed behind another dock it is not "visible" but still open.
         action->setChecked(!dock->isHidden());

@@ -19,39 +19,6 @@
 
 namespace {
 
-const QHash<QString, QString>& iconFiles()
-{
-    static const QHash<QString, QString> files = {
-        // Tool bar and menus.
-        {QStringLiteral("acNew"), QStringLiteral("new")},
-        {QStringLiteral("acOpen"), QStringLiteral("open")},
-        {QStringLiteral("tbOpen"), QStringLiteral("open")},
-        {QStringLiteral("acImportBmp"), QStringLiteral("import")},
-        {QStringLiteral("tbImportBmp"), QStringLiteral("import")},
-        {QStringLiteral("acSave"), QStringLiteral("save")},
-        {QStringLiteral("acSaveU"), QStringLiteral("usb")},
-        {QStringLiteral("acSetting"), QStringLiteral("settings")},
-        {QStringLiteral("tbSetting"), QStringLiteral("settings")},
-        {QStringLiteral("mnUndo"), QStringLiteral("undo")},
-        {QStringLiteral("TBUndo"), QStringLiteral("undo")},
-        {QStringLiteral("mnRedo"), QStringLiteral("redo")},
-        {QStringLiteral("TBRedu"), QStringLiteral("redo")},
-        {QStringLiteral("dxBarButton8"), QStringLiteral("zoom-in")},
-        {QStringLiteral("TBZoomIn"), QStringLiteral("zoom-in")},
-        {QStringLiteral("dxBarButton9"), QStringLiteral("zoom-out")},
-        {QStringLiteral("TBZoomOut"), QStringLiteral("zoom-out")},
-        {QStringLiteral("acZoomFit"), QStringLiteral("zoom-fit")},
-        {QStringLiteral("TFView"), QStringLiteral("overview")},
-        {QStringLiteral("bigCursor"), QStringLiteral("big-cursor")},
-        {QStringLiteral("TBGridOn"), QStringLiteral("grid")},
-        {QStringLiteral("dxBarButton67"), QStringLiteral("machine")},
-        {QStringLiteral("acLinking"), QStringLiteral("chain")},
-        {QStringLiteral("acExit"), QStringLiteral("exit")},
-        {QStringLiteral("tbExit"), QStringLiteral("exit")},
-    };
-    return files;
-}
-
 QString iconFolder()
 {
     return AppPaths::shippedFile(QStringLiteral("icons/tools"));
@@ -61,12 +28,11 @@ QString iconFolder()
 
 QString ToolIconFile(const QString& objectName)
 {
-    QString base = iconFiles().value(objectName);
-    // The tool box's buttons are named in the tool table.
-    if (base.isEmpty())
-        for (const ToolDescriptor& d : ToolDescriptors())
-            if (HasToolButton(d) && objectName == QLatin1String(d.objectName))
-                base = QString::fromLatin1(d.icon);
+    // The tool box's buttons name theirs in the tool table, the actions in the command table.
+    QString base;
+    for (const ToolDescriptor& d : ToolDescriptors())
+        if (HasToolButton(d) && objectName == QLatin1String(d.objectName))
+            base = QString::fromLatin1(d.icon);
     return base.isEmpty() ? QString() : base + QStringLiteral(".svg");
 }
 
