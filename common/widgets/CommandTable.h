@@ -32,6 +32,9 @@ template <class Owner>
 struct CommandEntry {
     const char* name;              // object name of the action
     const char* caption;           // Chinese caption
+    // English caption built in, for a command the translation file does not
+    // name (the file, applied afterwards, still wins); null: the file's only.
+    const char* english = nullptr;
     const char* icon = nullptr;    // icon file without folder and ".svg"; null for none
     const char* keys = nullptr;    // shortcuts, "Ctrl+R; Ctrl+Y": the first is the one menus show
     CommandNeeds needs = CommandNeeds::Nothing;
@@ -52,11 +55,12 @@ public:
     using Allowed = std::function<bool(CommandNeeds)>;
     using IconOf = std::function<QIcon(const char*)>;
 
-    CommandActions(QWidget& window, Owner& owner, const std::vector<Entry>& table, Allowed allowed, IconOf icon)
+    CommandActions(QWidget& window, Owner& owner, const std::vector<Entry>& table, bool english, Allowed allowed,
+                   IconOf icon = nullptr)
         : m_table(table)
     {
         for (const Entry& e : table) {
-            auto* a = new QAction(QString::fromUtf8(e.caption), &window);
+            auto* a = new QAction(QString::fromUtf8(english && e.english ? e.english : e.caption), &window);
             a->setObjectName(QString::fromLatin1(e.name));
             if (e.keys)
                 a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(e.keys)));

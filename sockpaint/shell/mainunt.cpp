@@ -108,7 +108,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     setWindowTitle(m_shell->Caption());
 
     m_commands = std::make_unique<CommandActions<TMainfrm>>(
-        *this, *this, CommandTable(), [this](CommandNeeds needs) { return commandAllowed(needs); },
+        *this, *this, CommandTable(), en, [this](CommandNeeds needs) { return commandAllowed(needs); },
         [](const char* icon) { return ToolIconByFile(QString::fromLatin1(icon)); });
     m_acUndo = CommandAction("mnUndo");
     m_acRedo = CommandAction("mnRedo");

@@ -38,6 +38,10 @@
 #include <QMenuBar>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QToolBar>
+
+#include <map>
+#include <set>
 
 using namespace chaintest;
 
@@ -258,5 +262,48 @@ TEST_F(EditorFixture, EveryDialogSpeaksTheInterfaceLanguage)
                     QStringLiteral("sockchain-%1-%2.png").arg(name, en ? QStringLiteral("en") : QStringLiteral("zh"))));
             }
         }
+    }
+}
+
+// The menu bar and the tool bar show exactly the command table's actions, with
+// their shortcuts, in both languages; undo and redo wait for an edit.
+TEST_F(EditorFixture, CommandTableCoversTheBarsInBothLanguages)
+{
+    const std::map<QString, QString> keys = {
+        {"acOpen", "Ctrl+O"}, {"acSave", "Ctrl+S"}, {"acSaveAs", "Ctrl+Shift+S"},
+        {"acUndo", "Ctrl+Z"}, {"acRedo", "Ctrl+Y; Ctrl+Shift+Z"}, {"acExit", "Ctrl+Q"},
+    };
+    const QByteArray ini = readAll(shipped(QStringLiteral("ZAraduvidi.ini")));
+    ASSERT_FALSE(ini.isEmpty());
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        QByteArray text = ini;
+        if (english)
+            text.replace("English=0", "English=1");
+        writeFile(QStringLiteral("ZAraduvidi.ini"), text);
+        open();
+        std::set<QString> names;
+        for (const auto& e : TfrmMain::CommandTable()) {
+            names.insert(QString::fromLatin1(e.name));
+            QAction* a = win->CommandAction(e.name);
+            ASSERT_NE(a, nullptr) << e.name;
+            EXPECT_EQ(a->text().contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))), !english)
+                << e.name << " " << qPrintable(a->text());
+            const auto k = keys.find(QString::fromLatin1(e.name));
+            EXPECT_EQ(a->shortcuts(), k == keys.end() ? QList<QKeySequence>() : QKeySequence::listFromString(k->second))
+                << e.name;
+        }
+        std::set<QString> shown;
+        for (QAction* a : win->menuBar()->actions()) {
+            const QList<QAction*> items = a->menu() ? a->menu()->actions() : QList<QAction*>{a};
+            for (QAction* i : items)
+                shown.insert(i->objectName());
+        }
+        for (QToolBar* bar : win->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                shown.insert(a->objectName());
+        EXPECT_EQ(shown, names);
+        EXPECT_FALSE(win->CommandAction("acUndo")->isEnabled());
+        EXPECT_FALSE(win->CommandAction("acRedo")->isEnabled());
     }
 }
