@@ -1,9 +1,6 @@
 // TfrmMain: the file commands, the dialogs of the menus, closing.
 #include "mainUt.h"
 
-#include "BjwzUt.h"
-#include "BxcopyUt.h"
-#include "BxfuzhiUt.h"
 #include "ChainActionPanel.h"
 #include "ChainMachinePanel.h"
 #include "ChainPanelParts.h"
@@ -12,16 +9,8 @@
 #include "ChainStepPanel.h"
 #include "CsszUt.h"
 #include "DzxzUt.h"
-#include "LtxhUt.h"
-#include "MdxzzlUt.h"
-#include "QfdzUt.h"
-#include "SzszUt.h"
-#include "SzzszUt.h"
-#include "XhszUt.h"
-#include "XzzlUt.h"
 #include "XzzlszUt.h"
 #include "ZtljmdUt.h"
-#include "ZxUt.h"
 
 #include "common/AppPaths.h"
 #include "common/FileNames.h"

@@ -2,82 +2,14 @@
 // KnitDialogs).
 #include "mainunt.h"
 
-#include "AutoMapDialog.h"
-
-#include "untAbout.h"
-
-#include "ColorBar.h"
-#include "KnittedViewDock.h"
-#include "LayerPanel.h"
-#include "RegionActions.h"
-#include "KnittingActions.h"
-#include "MotifPanel.h"
-#include "SelectOptionsPanel.h"
-#include "ShellDocumentPrompts.h"
-#include "StatusPanels.h"
-#include "ToolBoxPanel.h"
-#include "ToolIcons.h"
 #include "untParaSet.h"
 #include "untSetWH.h"
-
-#include "common/AppPaths.h"
-#include "common/FileNames.h"
-#include "common/widgets/ColorButton.h"
 #include "common/widgets/ObjectTranslate.h"
-#include "sockpaint/canvas/tools/ColorMenu.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
-#include "sockpaint/canvas/tools/ToolCommands.h"
-#include "sockpaint/canvas/tools/untToolClass.h"
-#include "sockpaint/canvas/untundoman.h"
-#include "sockpaint/canvas/widgets/OverviewPane.h"
-#include "sockpaint/canvas/widgets/ZoomPic.h"
-#include "sockpaint/canvas/widgets/ZoomScrollBox.h"
-#include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
-#include "sockpaint/document/untColorMan.h"
-#include "sockpaint/knitting/untLayers.h"
 #include "sockpaint/knitting/widgets/untColorsSetting.h"
 #include "sockpaint/knitting/widgets/untLayerDialogs.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
-
-#include <QAction>
-#include <QActionGroup>
-#include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QComboBox>
-#include <QDesktopServices>
-#include <QDir>
-#include <QDockWidget>
-#include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLibraryInfo>
-#include <QLineEdit>
-#include <QLocale>
-#include <QTranslator>
-
-#include <algorithm>
-#include <QAbstractSpinBox>
-#include <QMenu>
-#include <QMenuBar>
-#include <QProcess>
-#include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
-#include <QWidgetAction>
-#include <QUrl>
-#include <QVBoxLayout>
-#include <QWheelEvent>
-#include <QResizeEvent>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-
 
 // ---------------------------------------------------------------- dialogs
 
@@ -109,7 +41,6 @@ std::optional<int> TMainfrm::askMachineType(int current)
 }
 
 // ---------------------------------------------------------------- knitting
-
 
 std::optional<std::vector<int>> TMainfrm::askColorsSetting(const ColorsSettingRequest& request)
 {
