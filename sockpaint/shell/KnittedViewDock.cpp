@@ -1,4 +1,6 @@
 #include "KnittedViewDock.h"
+#include "ShellTexts.h"
+#include "sockpaint/document/PaintMessages.h"
 
 #include "common/Prompts.h"
 #include "common/ProfileFile.h"
@@ -38,7 +40,7 @@ KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoom
 {
     KnittedViewDock d;
     PatternDocument& doc = ctx.Document();
-    d.Dock = new QDockWidget(english ? QStringLiteral("Knitted View") : QStringLiteral("编织效果"), &window);
+    d.Dock = new QDockWidget(ShellTextOf(ShellText::DockKnittedView, english), &window);
     d.Dock->setObjectName(QStringLiteral("KnittedViewDock"));
     d.Pane = new TKnittedViewPane(doc, english, d.Dock);
     d.Dock->setWidget(d.Pane);
@@ -93,14 +95,14 @@ KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoom
         const QString start = doc.CurrentFileName.isEmpty() ? QString()
                                                             : f.absolutePath() + QLatin1Char('/') + f.completeBaseName()
                                                                   + QStringLiteral("-knitted.png");
-        QString name = ask.saveFileName(english ? QStringLiteral("Save Knitted Picture") : QStringLiteral("保存效果图"),
+        QString name = ask.saveFileName(ShellTextOf(ShellText::DialogSaveKnitted, english),
                                         QStringLiteral("PNG (*.png)"), start);
         if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
             name += QStringLiteral(".png");
         return name;
     };
     pane->ShowError = [&ask, english](const QString& text) {
-        ask.message(english ? QStringLiteral("Information") : QStringLiteral("提示"), text, Prompts::Icon::Information);
+        ask.message(PaintText(PaintMsg::CaptionInformation, english), text, Prompts::Icon::Information);
     };
     return d;
 }

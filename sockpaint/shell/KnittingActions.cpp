@@ -1,4 +1,5 @@
 #include "KnittingActions.h"
+#include "ShellTexts.h"
 
 #include "sockpaint/canvas/tools/PaintContext.h"
 #include "sockpaint/canvas/tools/ToolTable.h"
@@ -154,7 +155,7 @@ void KnittingActions::AddToMenu(QMenu* menu)
 
 QToolBar* KnittingActions::MakeToolBar()
 {
-    auto* bar = new QToolBar(m_english ? QStringLiteral("Pattern Library") : QStringLiteral("模子"), &m_window);
+    auto* bar = new QToolBar(ShellTextOf(ShellText::BarPatternLibrary, m_english), &m_window);
     bar->setObjectName(QStringLiteral("KnittingBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(Action("btnkzqysz"));

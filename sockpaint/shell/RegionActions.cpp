@@ -1,4 +1,5 @@
 #include "RegionActions.h"
+#include "ShellTexts.h"
 
 #include "SelectOptionsPanel.h"
 #include "mainunt.h"
@@ -86,16 +87,16 @@ void RegionActions::AddToEditMenu(QMenu* edit)
     edit->addAction(Action("mnOutBmp"));
     edit->addAction(Action("mnFromBmp"));
     edit->addSeparator();
-    QMenu* copy = edit->addMenu(m_english ? QStringLiteral("Copy and move") : QStringLiteral("拷贝移动"));
+    QMenu* copy = edit->addMenu(ShellTextOf(ShellText::MenuRegionCopy, m_english));
     copy->setObjectName(QStringLiteral("mnRegionCopy"));
     for (const char* n : {"acFCopy", "acBCopy", "acSCopy", "acFCut", "acBCut", "acSCut", "acRCopy", "acXCopy", "btngdsf"})
         copy->addAction(Action(n));
-    QMenu* turn = edit->addMenu(m_english ? QStringLiteral("Mirror and rotate") : QStringLiteral("镜像旋转"));
+    QMenu* turn = edit->addMenu(ShellTextOf(ShellText::MenuRegionTurn, m_english));
     turn->setObjectName(QStringLiteral("mnRegionTurn"));
     for (const char* n : {"acTBMirror", "acLRMirror", "acTBmirror1", "acLRMirror1", "acDiaMirror", "ac270rec",
                           "ac90rec", "acRotate"})
         turn->addAction(Action(n));
-    QMenu* colour = edit->addMenu(m_english ? QStringLiteral("Region colours") : QStringLiteral("区域颜色"));
+    QMenu* colour = edit->addMenu(ShellTextOf(ShellText::MenuRegionColor, m_english));
     colour->setObjectName(QStringLiteral("mnRegionColor"));
     for (const char* n : {"acRColor", "btnfscolor", "acLamao", "acRese"})
         colour->addAction(Action(n));
@@ -103,7 +104,7 @@ void RegionActions::AddToEditMenu(QMenu* edit)
 
 QToolBar* RegionActions::MakeToolBar()
 {
-    auto* bar = new QToolBar(m_english ? QStringLiteral("Region") : QStringLiteral("区域"), &m_window);
+    auto* bar = new QToolBar(ShellTextOf(ShellText::BarRegion, m_english), &m_window);
     bar->setObjectName(QStringLiteral("dxBarManager1Bar3"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const char* n : {"acFCopy", "acBCopy", "acSCopy", "acFCut", "acBCut", "acSCut", "acRCopy", "acXCopy",
@@ -176,8 +177,7 @@ void RegionActions::FixedScale()
 {
     if (!m_ctx.RequireDocument())
         return;
-    emit m_ctx.helpTextChanged(m_english ? QStringLiteral("Selection fix Scaled.")
-                                         : QStringLiteral("固定缩放：先选择矩形区域，点此按钮图标，选择或输入相应的缩放倍数。"));
+    emit m_ctx.helpTextChanged(ShellTextOf(ShellText::FixedScaleHelp, m_english));
     TFrmScale dlg(m_english, &m_window);
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -190,7 +190,7 @@ void RegionActions::PasteFromFile()
     if (!m_ctx.RequireDocument())
         return;
     const QString path = m_ask.openFileName(
-        m_english ? QStringLiteral("Paste from") : QStringLiteral("粘贴来源"),
+        ShellTextOf(ShellText::DialogPasteFrom, m_english),
         QStringLiteral("All (*.bmp *.jpg *.jpeg);;Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"),
         QString());
     if (path.isEmpty())
@@ -204,7 +204,7 @@ void RegionActions::CopyToFile()
     TSelectTool* tool = CurrentSelectTool(m_ctx);
     if (!tool || !tool->HasSelection())
         return;
-    QString path = m_ask.saveFileName(m_english ? QStringLiteral("Copy to") : QStringLiteral("复制到"),
+    QString path = m_ask.saveFileName(ShellTextOf(ShellText::DialogCopyTo, m_english),
                                       QStringLiteral("Bitmaps (*.bmp)"), QString());
     if (path.isEmpty())
         return;

@@ -1,4 +1,5 @@
 #include "mainunt.h"
+#include "ShellTexts.h"
 #include "AutoMapDialog.h"
 
 
@@ -126,7 +127,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     fitColorBar();
     setCentralWidget(central);
 
-    auto* left = new QDockWidget(en ? QStringLiteral("Tools") : QStringLiteral("工具箱"), this);
+    auto* left = new QDockWidget(ShellTextOf(ShellText::DockTools, en), this);
     left->setObjectName(QStringLiteral("dxDockPanel1"));
     left->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     auto* leftBody = new QWidget(left);
@@ -142,7 +143,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     left->setWidget(leftBody);
     addDockWidget(Qt::LeftDockWidgetArea, left);
 
-    m_rightDock = new QDockWidget(en ? QStringLiteral("Total View") : QStringLiteral("全图"), this);
+    m_rightDock = new QDockWidget(ShellTextOf(ShellText::DockTotalView, en), this);
     m_rightDock->setObjectName(QStringLiteral("Panel6Dock"));
     m_rightDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_panel6 = new QWidget(m_rightDock);

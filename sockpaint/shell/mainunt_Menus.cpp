@@ -1,6 +1,7 @@
 // The pattern editor's menus, tool bars and docks: where each command of
 // the table shows, and how the bars fit the window.
 #include "mainunt.h"
+#include "ShellTexts.h"
 
 #include "MotifPanel.h"
 #include "ColorBar.h"
@@ -33,7 +34,7 @@ void TMainfrm::buildMenus()
 {
     auto act = [this](const char* n) { return CommandAction(n); };
     const bool en = m_shell->English();
-    QMenu* file = menuBar()->addMenu(en ? QStringLiteral("&File") : QStringLiteral("文件(&F)"));
+    QMenu* file = menuBar()->addMenu(ShellTextOf(ShellText::MenuFile, en));
     file->setObjectName(QStringLiteral("dxBarSubItem1"));
     file->addAction(act("acNew"));
     file->addAction(act("acOpen"));
@@ -46,12 +47,12 @@ void TMainfrm::buildMenus()
     file->addSeparator();
     file->addAction(act("acExit"));
 
-    QMenu* edit = menuBar()->addMenu(en ? QStringLiteral("&Edit") : QStringLiteral("编辑(&E)"));
+    QMenu* edit = menuBar()->addMenu(ShellTextOf(ShellText::MenuEdit, en));
     edit->setObjectName(QStringLiteral("dxBarSubItem2"));
     edit->addAction(m_acUndo);
     edit->addAction(m_acRedo);
 
-    QMenu* view = menuBar()->addMenu(en ? QStringLiteral("&View") : QStringLiteral("查看(&V)"));
+    QMenu* view = menuBar()->addMenu(ShellTextOf(ShellText::MenuView, en));
     view->setObjectName(QStringLiteral("dxBarSubItem3"));
     view->addAction(act("dxBarButton8"));
     view->addAction(act("dxBarButton9"));
@@ -75,12 +76,12 @@ void TMainfrm::buildMenus()
     view->addSeparator();
     view->addAction(act("acSetting"));
 
-    QMenu* tools = menuBar()->addMenu(en ? QStringLiteral("&Tools") : QStringLiteral("工具(&T)"));
+    QMenu* tools = menuBar()->addMenu(ShellTextOf(ShellText::MenuTools, en));
     tools->setObjectName(QStringLiteral("dxBarSubItem4"));
     tools->addAction(act("dxBarButton67"));
     tools->addAction(act("acLinking"));
 
-    QMenu* knit = menuBar()->addMenu(en ? QStringLiteral("&Knitting") : QStringLiteral("编织(&K)"));
+    QMenu* knit = menuBar()->addMenu(ShellTextOf(ShellText::MenuKnitting, en));
     knit->setObjectName(QStringLiteral("dxBarSubItemKnit"));
     for (const char* n : {"TBColorcount", "btnAutoMap", "dxBarButton68", "Button1", "btncoloryz", "btncolor", "dxBarButton80"})
         knit->addAction(act(n));
@@ -91,7 +92,7 @@ void TMainfrm::buildMenus()
     for (const char* n : {"dxBarButton18", "btnmulcolor", "Colortool"})
         knit->addAction(act(n));
 
-    QMenu* help = menuBar()->addMenu(en ? QStringLiteral("&Help") : QStringLiteral("帮助(&H)"));
+    QMenu* help = menuBar()->addMenu(ShellTextOf(ShellText::MenuHelp, en));
     help->setObjectName(QStringLiteral("dxBarSubItem5"));
     help->addAction(act("acAbout"));
 }
@@ -149,7 +150,7 @@ void TMainfrm::buildToolBars()
 
 void TMainfrm::buildColorDock()
 {
-    m_colorDock = new QDockWidget(m_shell->English() ? QStringLiteral("Color") : QStringLiteral("颜色"), this);
+    m_colorDock = new QDockWidget(ShellTextOf(ShellText::DockColor, m_shell->English()), this);
     m_colorDock->setObjectName(QStringLiteral("dxDockPanelColor"));
     // Floats when it is first shown (by the selection colour choice).
     auto* body = new QWidget(m_colorDock);

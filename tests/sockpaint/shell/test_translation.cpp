@@ -20,6 +20,7 @@
 #include "sockpaint/knitting/widgets/XhszUt.h"
 #include "sockpaint/knitting/widgets/untQssz.h"
 #include "sockpaint/knitting/widgets/untWeaveMan.h"
+#include "sockpaint/shell/ShellTexts.h"
 #include "sockpaint/shell/ToolBoxPanel.h"
 #include "sockpaint/shell/ToolIcons.h"
 #include "sockpaint/shell/untAbout.h"
@@ -231,6 +232,24 @@ TEST(Translation, EveryToolOfTheTableHasIconCursorAndBothLanguages)
     for (QAbstractButton* b : box->Group()->buttons())
         shown << b->objectName();
     EXPECT_EQ(shown, inTable);
+}
+
+// The window's texts chosen in code: every one in both languages, and lists
+// with as many items in each.
+TEST(Translation, ShellTextsInBothLanguages)
+{
+    for (int i = 0; i < int(ShellText::Count); ++i) {
+        const auto id = ShellText(i);
+        SCOPED_TRACE(i);
+        const QString en = ShellTextOf(id, true);
+        const QString zh = ShellTextOf(id, false);
+        EXPECT_FALSE(en.isEmpty());
+        EXPECT_FALSE(hasChinese(en)) << qPrintable(en);
+        EXPECT_TRUE(hasChinese(zh)) << qPrintable(zh);
+        EXPECT_EQ(ShellTextItems(id, true).size(), ShellTextItems(id, false).size());
+    }
+    EXPECT_EQ(ShellTextItems(ShellText::MirrorDirectionItems, true),
+              (QStringList{QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Left"), QStringLiteral("Right")}));
 }
 
 // A translation file may carry captions far longer than the design's (a
