@@ -1,6 +1,7 @@
 // The chain editor's command table: every action of its menu bar and tool
 // bar, and where each shows.
 #include "mainUt.h"
+#include "EditorTexts.h"
 
 #include <QMenuBar>
 #include <QToolBar>
@@ -65,7 +66,7 @@ void TfrmMain::buildMenus()
     file->addAction(act("acOpen"));
     file->addAction(act("acSave"));
     file->addAction(act("acSaveAs"));
-    QMenu* edit = bar->addMenu(m_english ? QStringLiteral("Edit") : QStringLiteral("编辑"));
+    QMenu* edit = bar->addMenu(EditorTextOf(EditorText::MenuEdit, m_english));
     edit->setObjectName(QStringLiteral("smEdit"));
     edit->addAction(act("acUndo"));
     edit->addAction(act("acRedo"));

@@ -3,6 +3,7 @@
 
 #include "sockchain/chain/ChainCommands.h"
 #include "sockchain/editor/ChainShapes.h"
+#include "sockchain/editor/EditorTexts.h"
 #include "sockchain/editor/CsszUt.h"
 #include "sockchain/editor/BjwzUt.h"
 #include "sockchain/editor/BxcopyUt.h"
@@ -305,5 +306,22 @@ TEST_F(EditorFixture, CommandTableCoversTheBarsInBothLanguages)
         EXPECT_EQ(shown, names);
         EXPECT_FALSE(win->CommandAction("acUndo")->isEnabled());
         EXPECT_FALSE(win->CommandAction("acRedo")->isEnabled());
+    }
+}
+
+// The editor's texts chosen in code: every one in both languages, and the
+// grid headings with as many columns in each.
+TEST(EditorTexts, EveryTextInBothLanguages)
+{
+    const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    for (int i = 0; i < int(EditorText::Count); ++i) {
+        const auto id = EditorText(i);
+        SCOPED_TRACE(i);
+        const QString en = EditorTextOf(id, true);
+        const QString zh = EditorTextOf(id, false);
+        EXPECT_FALSE(en.isEmpty());
+        EXPECT_FALSE(en.contains(cjk)) << qPrintable(en);
+        EXPECT_TRUE(zh.contains(cjk)) << qPrintable(zh);
+        EXPECT_EQ(EditorTextItems(id, true).size(), EditorTextItems(id, false).size());
     }
 }
