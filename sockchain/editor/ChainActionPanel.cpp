@@ -1,5 +1,6 @@
 #include "ChainActionPanel.h"
 
+#include "EditorTexts.h"
 #include "ChainPanelParts.h"
 #include "ChainShapes.h"
 
@@ -93,8 +94,7 @@ TChainActionPanel::TChainActionPanel(const ChainPanelParts& parts, bool english,
     Cell1->SetColumnCount(4, 0);
     Cell1->SetRowCount(ValveRows + 1, 0);
     Cell1->SetDisplay(true, true, true);
-    const QStringList heads = english ? QStringList{QStringLiteral("No."), QStringLiteral("Air"), QStringLiteral("I/O"), QStringLiteral("Ang")}
-                                      : QStringList{QStringLiteral("序号"), QStringLiteral("气阀"), QStringLiteral("进出"), QStringLiteral("角度")};
+    const QStringList heads = EditorTextItems(EditorText::ValveListHeadings, english);
     for (int c = 0; c < 4; ++c) {
         Cell1->SetColumnWidth(c, c == 0 ? 50 : 90, 0);
         Cell1->PutText(c, 0, 0, heads[c]);
@@ -126,8 +126,7 @@ TChainActionPanel::TChainActionPanel(const ChainPanelParts& parts, bool english,
     Cell2->SetColumnCount(4, 0);
     Cell2->SetRowCount(chain::CirculationRows + 1, 0);
     Cell2->SetDisplay(true, true, true);
-    const QStringList ch = english ? QStringList{QStringLiteral("Begin"), QStringLiteral("End"), QStringLiteral("Times")}
-                                   : QStringList{QStringLiteral("开始"), QStringLiteral("结束"), QStringLiteral("次数")};
+    const QStringList ch = EditorTextItems(EditorText::CirculationHeadings, english);
     Cell2->SetColumnWidth(0, 50, 0);
     for (int c = 1; c <= 3; ++c) {
         Cell2->SetColumnWidth(c, 90, 0);

@@ -1,5 +1,6 @@
 #include "ChainMachinePanel.h"
 
+#include "EditorTexts.h"
 #include "ChainPanelParts.h"
 #include "ChainShapes.h"
 
@@ -74,7 +75,7 @@ TChainMachinePanel::TChainMachinePanel(const ChainPanelParts& parts, const Chain
     // The pickers along the bottom with their direction labels.
     const struct { const char* name; const char* caption; const char* dir; } pickers[4] = {
         {"sph1", "DP(R)", "sp1fx"}, {"sph2", "DP(L)", "sp2fx"}, {"spph3", "PP(R)", "sp3fx"}, {"spph4", "PP(L)", "sp4fx"}};
-    const QString colon = en ? QStringLiteral(":") : QStringLiteral("：");
+    const QString colon = EditorTextOf(EditorText::LabelColon, en);
     for (int i = 0; i < 4; ++i) {
         auto* s = new TShape(QString::fromLatin1(pickers[i].name), TShape::Kind::Rectangle, d);
         s->setGeometry(10 + 82 * i, 282, 56, 18);

@@ -1,5 +1,6 @@
 #include "ChainStepEditorPanel.h"
 
+#include "EditorTexts.h"
 #include "ChainPanelParts.h"
 #include "ChainShapes.h"
 
@@ -136,13 +137,13 @@ TChainStepEditorPanel::TChainStepEditorPanel(const ChainPanelParts& parts, const
         c->SetColumnWidth(1, 80, 0);
         c->SetColumnWidth(2, 80, 0);
         c->PutText(1, 0, 0, heading);
-        c->PutText(2, 0, 0, english ? QStringLiteral("Num") : QStringLiteral("针数"));
+        c->PutText(2, 0, 0, EditorTextOf(EditorText::FeederNum, english));
         c->setFixedWidth(190);
         grids->addWidget(c);
         return c;
     };
-    szCell = feederGrid("szCell", YarnRows, english ? QStringLiteral("Yarn") : QStringLiteral("纱嘴"));
-    zzCell = feederGrid("zzCell", MainRows, english ? QStringLiteral("M-M") : QStringLiteral("主嘴"));
+    szCell = feederGrid("szCell", YarnRows, EditorTextOf(EditorText::YarnHeading, english));
+    zzCell = feederGrid("zzCell", MainRows, EditorTextOf(EditorText::MainHeading, english));
     for (int r = 1; r <= YarnRows; ++r)
         szCell->PutText(1, r, 0, ChainMessages::yarnSlotName(r - 1));
     for (int r = 1; r <= MainRows; ++r)

@@ -1,5 +1,6 @@
 #include "ChainStepPanel.h"
 
+#include "EditorTexts.h"
 #include "ChainPanelParts.h"
 
 #include "common/widgets/Cell.h"
@@ -44,7 +45,7 @@ TChainStepPanel::TChainStepPanel(const ChainPanelParts& parts, bool english, QWi
     bjCell->SetColumnWidth(1, 250, 0);
     bjCell->setColumnHidden(1, true); // the part code rides along, unseen
     bjCell->SetDisplay(true, true, true);
-    bjCell->PutText(1, 0, 0, english ? QStringLiteral("Position") : QStringLiteral("编辑位置"));
+    bjCell->PutText(1, 0, 0, EditorTextOf(EditorText::StepListPosition, english));
     v->addWidget(bjCell, 1);
 
     auto* buttons = new QHBoxLayout;

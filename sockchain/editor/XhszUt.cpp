@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
-TfrmXhsz::TfrmXhsz(QWidget* parent, bool english, int edtbegin, int edtend, int edttimes)
+TfrmChainXhsz::TfrmChainXhsz(QWidget* parent, bool english, int edtbegin, int edtend, int edttimes)
     : TChainDialog(parent, english, QStringLiteral("TfrmXhsz"), QStringLiteral("Circulation"), QStringLiteral("Circulation"))
 {
     auto* g = form();
@@ -19,6 +19,6 @@ TfrmXhsz::TfrmXhsz(QWidget* parent, bool english, int edtbegin, int edtend, int 
     g->addWidget(m_edttimes, 2, 1);
 }
 
-int TfrmXhsz::edtbegin() const { return m_edtbegin->value(); }
-int TfrmXhsz::edtend() const { return m_edtend->value(); }
-int TfrmXhsz::edttimes() const { return m_edttimes->value(); }
+int TfrmChainXhsz::edtbegin() const { return m_edtbegin->value(); }
+int TfrmChainXhsz::edtend() const { return m_edtend->value(); }
+int TfrmChainXhsz::edttimes() const { return m_edttimes->value(); }

@@ -1,11 +1,13 @@
 #pragma once
 // One row of the circulation table: Begin and End steps and the number of times.
+// Named apart from the pattern editor's rounds dialog so both link into one program;
+// its object name stays "TfrmXhsz" (the translation file keys on it).
 #include "ChainDialog.h"
 
-class TfrmXhsz : public TChainDialog {
+class TfrmChainXhsz : public TChainDialog {
     Q_OBJECT
 public:
-    TfrmXhsz(QWidget* parent, bool english, int edtbegin, int edtend, int edttimes);
+    TfrmChainXhsz(QWidget* parent, bool english, int edtbegin, int edtend, int edttimes);
     int edtbegin() const;
     int edtend() const;
     int edttimes() const;

@@ -4,8 +4,12 @@
 // undo history; small modal dialogs edit the details. The controls live in
 // four panels (steps, step editors, machine diagram, actions). Every command
 // is a public method that talks to the user through Prompts, so flows run
-// without a screen.
+// without a screen; the menus and the tool bar run them through one command
+// table (mainUt_Commands.cpp). The window is split by part: mainUt.cpp
+// (start-up, building, the panels' wiring), mainUt_Steps.cpp,
+// mainUt_Actions.cpp (valves, circulation, undo), mainUt_File.cpp.
 #include "common/ProfileFile.h"
+#include "common/widgets/CommandTable.h"
 #include "sockchain/chain/ChainCommands.h"
 #include "sockchain/chain/ChainEditor.h"
 #include "sockchain/chain/ChainMessages.h"
@@ -106,6 +110,11 @@ public:
     void showValveTip(int valve);
     void setCirculationRow(int row, int begin, int end, int times);
 
+    // Every command of the menu bar and the tool bar (mainUt_Commands.cpp).
+    static const std::vector<CommandEntry<TfrmMain>>& CommandTable();
+    // The action made from a table entry; null for a name the table does not hold.
+    QAction* CommandAction(const char* name) const;
+
     // Marks the program changed (an edit that does not go through the step editors).
     void markModified();
     // Says so when the open file was changed on disk by another window or program.
@@ -130,6 +139,9 @@ private:
     bool setNextLanguage(bool english);
     bool nextStartEnglish() const;
     void buildHelpMenus(QMenuBar* bar);
+    void languageExecute(bool english);
+    void showNextLanguage();
+    void guideExecute();
     void afterOpen();
     // Before a program is replaced: asks to save unsaved work (Yes / No /
     // Cancel). False when the user cancels or the save did not happen.
@@ -184,17 +196,7 @@ private:
     bool m_exitConfirmed = false;
     int m_labelNo = 3;
 
-    QAction* m_acOpen = nullptr;
-    QAction* m_acSave = nullptr;
-    QAction* m_acSaveAs = nullptr;
-    QAction* m_acUndo = nullptr;
-    QAction* m_acRedo = nullptr;
-    QAction* m_acExport = nullptr;
-    QAction* m_acImport = nullptr;
-    QAction* m_acNames = nullptr;
-    QAction* m_acParams = nullptr;
-    QAction* m_acDensity = nullptr;
-    QAction* m_acExit = nullptr;
+    std::unique_ptr<CommandActions<TfrmMain>> m_commands;
 
     // The panels; the window owns them through its central widget.
     TChainStepPanel* m_steps = nullptr;

@@ -31,12 +31,7 @@ KnitCommands::KnitCommands(PaintShell& shell, KnitDialogs& dialogs) : m_shell(sh
 
 bool KnitCommands::requireDocument()
 {
-    PatternDocument& doc = m_shell.Document();
-    if (doc.DocumentOpen && doc.HasCanvas())
-        return true;
-    m_shell.Ask().message(PaintText(PaintMsg::CaptionInformation, m_shell.English()),
-                          PaintText(PaintMsg::OpenOrCreateFirst, m_shell.English()));
-    return false;
+    return m_shell.Context().RequireDocument();
 }
 
 void KnitCommands::finishTool()

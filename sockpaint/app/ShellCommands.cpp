@@ -155,11 +155,7 @@ void PaintShell::CommitTool()
 
 bool PaintShell::requireDocument()
 {
-    if (Document().DocumentOpen)
-        return true;
-    m_prompts.message(PaintText(PaintMsg::CaptionInformation, English()),
-                      PaintText(PaintMsg::OpenOrCreateFirst, English()));
-    return false;
+    return m_ctx.RequireDocument();
 }
 
 bool PaintShell::askSaveFirst(bool withCancel, bool* discarded)

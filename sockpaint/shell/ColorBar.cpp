@@ -1,4 +1,5 @@
 #include "ColorBar.h"
+#include "ShellTexts.h"
 
 #include "common/widgets/ColorButton.h"
 #include "sockpaint/canvas/tools/ColorMenu.h"
@@ -40,16 +41,16 @@ ColorBar::ColorBar(PaintContext& ctx, bool en, QWidget* parent) : QWidget(parent
     m_groundColor->setFocusPolicy(Qt::NoFocus);
     connect(m_groundColor, &QPushButton::pressed, this, [this] { m_ctx.SetDrawingColor(m_ctx.Document().Index1F); });
     lay->addWidget(m_layerColorPanel);
-    m_tuckPanel = makePanel(this, "PanelTuck", en ? QStringLiteral("Tuck 1F R1") : QStringLiteral("集圈 1F R1"), 90);
+    m_tuckPanel = makePanel(this, "PanelTuck", ShellTextOf(ShellText::PanelTuck, en), 90);
     lay->addWidget(m_tuckPanel);
     for (int f = 0; f < 6; ++f) {
         const QByteArray name = "Panel" + QByteArray::number(f + 1) + "C";
         m_feederPanels[size_t(f)] = makePanel(this, name.constData(), QString::number(f + 1) + QStringLiteral("C"), 76);
         lay->addWidget(m_feederPanels[size_t(f)]);
     }
-    m_blendPanel = makePanel(this, "PanelBlend", en ? QStringLiteral("Blend Color") : QStringLiteral("混合色"), 190);
+    m_blendPanel = makePanel(this, "PanelBlend", ShellTextOf(ShellText::PanelBlend, en), 190);
     lay->addWidget(m_blendPanel);
-    m_shuttlePanel = makePanel(this, "PanelShuttle", en ? QStringLiteral("Main Shuttle") : QStringLiteral("主梭配置色"), 210);
+    m_shuttlePanel = makePanel(this, "PanelShuttle", ShellTextOf(ShellText::PanelShuttle, en), 210);
     lay->addWidget(m_shuttlePanel);
     lay->addStretch(1);
     createButtons();
@@ -183,12 +184,12 @@ void ColorBar::ShowPanelsFor(int layer)
     const bool en = m_english;
     QString label = QStringLiteral("1F");
     if (layer == LayerElastic)
-        label = en ? QStringLiteral("Elastic") : QStringLiteral("橡筋");
+        label = ShellTextOf(ShellText::LayerElastic, en);
     else if (layer == LayerOverlap)
-        label = en ? QStringLiteral("Overlap") : QStringLiteral("重色");
+        label = ShellTextOf(ShellText::LayerOverlap, en);
     else if (layer == LayerTerry)
-        label = en ? QStringLiteral("Terry") : QStringLiteral("拉毛");
+        label = ShellTextOf(ShellText::LayerTerry, en);
     else if (layer == LayerHeel)
-        label = en ? QStringLiteral("Heel") : QStringLiteral("后跟");
+        label = ShellTextOf(ShellText::LayerHeel, en);
     m_layerLabel->setText(label);
 }

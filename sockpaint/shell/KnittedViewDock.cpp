@@ -1,4 +1,6 @@
 #include "KnittedViewDock.h"
+#include "ShellTexts.h"
+#include "sockpaint/document/PaintMessages.h"
 
 #include "common/Prompts.h"
 #include "common/ProfileFile.h"
@@ -22,12 +24,23 @@ namespace {
 const QString kSection = QStringLiteral("SettingParameter");
 }
 
+void ShowKnittedView(QMainWindow& window, QDockWidget* dock, bool on)
+{
+    dock->setVisible(on);
+    // A useful width the first time (once the dock is laid out); later the user's own.
+    if (on)
+        QTimer::singleShot(0, dock, [&window, dock] {
+            if (!dock->isFloating() && dock->width() < 300)
+                window.resizeDocks({dock}, {std::max(300, window.width() * 3 / 8)}, Qt::Horizontal);
+        });
+}
+
 KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoomImage& view, TZoomScrollBox& box,
-                                   ProfileFile& config, Prompts& ask, bool english)
+                                   ProfileFile& config, Prompts& ask, bool english, QAction* action)
 {
     KnittedViewDock d;
     PatternDocument& doc = ctx.Document();
-    d.Dock = new QDockWidget(english ? QStringLiteral("Knitted View") : QStringLiteral("编织效果"), &window);
+    d.Dock = new QDockWidget(ShellTextOf(ShellText::DockKnittedView, english), &window);
     d.Dock->setObjectName(QStringLiteral("KnittedViewDock"));
     d.Pane = new TKnittedViewPane(doc, english, d.Dock);
     d.Dock->setWidget(d.Pane);
@@ -48,18 +61,6 @@ KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoom
         config.writeInteger(kSection, QStringLiteral("KnitZoom"), pane->Settings().StitchWidth);
     });
 
-    auto* action = new QAction(QStringLiteral("编织效果"), &window);
-    action->setObjectName(QStringLiteral("acKnittedView"));
-    action->setCheckable(true);
-    QObject::connect(action, &QAction::toggled, d.Dock, [&window, dock = d.Dock](bool on) {
-        dock->setVisible(on);
-        // A useful width the first time (once the dock is laid out); later the user's own.
-        if (on)
-            QTimer::singleShot(0, dock, [&window, dock] {
-                if (!dock->isFloating() && dock->width() < 300)
-                    window.resizeDocks({dock}, {std::max(300, window.width() * 3 / 8)}, Qt::Horizontal);
-            });
-    });
     QObject::connect(d.Dock, &QDockWidget::visibilityChanged, action, [action, dock = d.Dock](bool) {
         // Tabbed behind another dock it is not "visible" but still open.
         action->setChecked(!dock->isHidden());
@@ -94,14 +95,14 @@ KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoom
         const QString start = doc.CurrentFileName.isEmpty() ? QString()
                                                             : f.absolutePath() + QLatin1Char('/') + f.completeBaseName()
                                                                   + QStringLiteral("-knitted.png");
-        QString name = ask.saveFileName(english ? QStringLiteral("Save Knitted Picture") : QStringLiteral("保存效果图"),
+        QString name = ask.saveFileName(ShellTextOf(ShellText::DialogSaveKnitted, english),
                                         QStringLiteral("PNG (*.png)"), start);
         if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
             name += QStringLiteral(".png");
         return name;
     };
     pane->ShowError = [&ask, english](const QString& text) {
-        ask.message(english ? QStringLiteral("Information") : QStringLiteral("提示"), text, Prompts::Icon::Information);
+        ask.message(PaintText(PaintMsg::CaptionInformation, english), text, Prompts::Icon::Information);
     };
     return d;
 }

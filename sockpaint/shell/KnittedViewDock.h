@@ -5,6 +5,7 @@
 class PaintContext;
 class Prompts;
 class ProfileFile;
+class QAction;
 class QDockWidget;
 class QMainWindow;
 class TKnittedViewPane;
@@ -16,7 +17,11 @@ struct KnittedViewDock {
     TKnittedViewPane* Pane = nullptr;
 };
 
-// Makes the dock (hidden) and the checkable action "acKnittedView", added to
-// the menu "dxBarSubItemKnit" and the tool bar "KnittingBar" when they exist.
+// Makes the dock (hidden) and places its checkable action "acKnittedView"
+// (an entry of the window's command table, which runs ShowKnittedView) in the
+// menu "dxBarSubItemKnit" and the tool bar "KnittingBar" when they exist; the
+// action follows the dock when the user closes it.
 KnittedViewDock AddKnittedViewDock(QMainWindow& window, PaintContext& ctx, TZoomImage& view, TZoomScrollBox& box,
-                                   ProfileFile& config, Prompts& ask, bool english);
+                                   ProfileFile& config, Prompts& ask, bool english, QAction* action);
+// "编织效果": shows or hides the dock.
+void ShowKnittedView(QMainWindow& window, QDockWidget* dock, bool on);

@@ -1,4 +1,5 @@
 #include "KnittingActions.h"
+#include "ShellTexts.h"
 
 #include "sockpaint/canvas/tools/PaintContext.h"
 #include "sockpaint/canvas/tools/ToolTable.h"
@@ -24,33 +25,10 @@
 
 KnittingActions::~KnittingActions() = default;
 
-KnittingActions::KnittingActions(QMainWindow& window, PaintContext& ctx, Prompts& ask, bool english)
-    : QObject(&window), m_window(window), m_ctx(ctx), m_ask(ask), m_english(english)
+KnittingActions::KnittingActions(QMainWindow& window, PaintContext& ctx, Prompts& ask, bool english,
+                                 std::function<QAction*(const char*)> actions)
+    : QObject(&window), m_window(window), m_ctx(ctx), m_ask(ask), m_english(english), m_actions(std::move(actions))
 {
-    connect(make("btnkzqysz", "控制区域设置"), &QAction::triggered, this,
-            &KnittingActions::ControlAreaCommand);
-    connect(make("dxBarButton73", "控制区域设置"), &QAction::triggered, this,
-            &KnittingActions::ControlAreaCommand);
-    connect(make("btnqusz", "循环圈数"), &QAction::triggered, this, &KnittingActions::RoundsCommand);
-    connect(make("dxBarButton70", "圈数设置"), &QAction::triggered, this,
-            &KnittingActions::RoundsCommand);
-
-    const struct {
-        const char* name;
-        const char* caption;
-        WeaveCommand command;
-    } weave[] = {
-        {"ToolButton1", "新建模子", WeaveCommand::NewMotif},
-        {"TBWeaveSet1", "选择模子", WeaveCommand::ChooseMotif},
-        {"TBWeaveCover", "封闭区域铺模子", WeaveCommand::MotifCoverArea},
-        {"ToolButton4", "颜色铺模子", WeaveCommand::MotifCoverColor},
-        {"ToolButton2", "粘贴花样", WeaveCommand::PastePattern},
-        {"dxBarButton76", "封闭区域铺花样", WeaveCommand::AreaCover},
-    };
-    for (const auto& w : weave) {
-        const WeaveCommand c = w.command;
-        connect(make(w.name, w.caption), &QAction::triggered, this, [this, c] { RunWeave(c); });
-    }
     // Made once and reused; not a child of the window, whose controls the
     // translation file covers (the dialog has its own English texts).
     m_libraryOwner = std::make_unique<TWeaveManager>(english, ask);
@@ -160,19 +138,9 @@ void KnittingActions::settingsChanged()
     WeaveToolOf(m_ctx).Framed = s.framed;
 }
 
-// The English caption comes from the translation file; the design text is Chinese.
-QAction* KnittingActions::make(const char* name, const char* caption)
-{
-    auto* a = new QAction(QString::fromUtf8(caption), &m_window);
-    a->setObjectName(QString::fromLatin1(name));
-    m_actions[a->objectName()] = a;
-    return a;
-}
-
 QAction* KnittingActions::Action(const char* name) const
 {
-    const auto it = m_actions.find(QString::fromLatin1(name));
-    return it == m_actions.end() ? nullptr : it->second;
+    return m_actions(name);
 }
 
 void KnittingActions::AddToMenu(QMenu* menu)
@@ -187,7 +155,7 @@ void KnittingActions::AddToMenu(QMenu* menu)
 
 QToolBar* KnittingActions::MakeToolBar()
 {
-    auto* bar = new QToolBar(m_english ? QStringLiteral("Pattern Library") : QStringLiteral("模子"), &m_window);
+    auto* bar = new QToolBar(ShellTextOf(ShellText::BarPatternLibrary, m_english), &m_window);
     bar->setObjectName(QStringLiteral("KnittingBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(Action("btnkzqysz"));

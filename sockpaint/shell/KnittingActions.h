@@ -1,9 +1,9 @@
 #pragma once
 // The window side of the knitting-data commands: "控制区域设置" (control
 // signals and speeds), "圈数设置" (rounds) and the pattern-library commands
-// with the motif panel. Their actions keep their component names; what each
-// command does is in the headless units (WeaveCommands, KnittingData,
-// MotifLibrary).
+// with the motif panel. Their actions are entries of the window's command
+// table (mainunt_Commands.cpp); what each command does is in the headless
+// units (WeaveCommands, KnittingData, MotifLibrary).
 #include "sockpaint/canvas/tools/WeaveCommands.h"
 
 #include <QObject>
@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 class PaintContext;
@@ -27,7 +26,9 @@ class TWeaveManager;
 class KnittingActions : public QObject {
     Q_OBJECT
 public:
-    KnittingActions(QMainWindow& window, PaintContext& ctx, Prompts& ask, bool english);
+    // actions: the window's action of a command-table entry, by name.
+    KnittingActions(QMainWindow& window, PaintContext& ctx, Prompts& ask, bool english,
+                    std::function<QAction*(const char*)> actions);
     ~KnittingActions() override;
 
     void AddToMenu(QMenu* menu);
@@ -63,7 +64,6 @@ signals:
     void statusText(int panel, const QString& text);
 
 private:
-    QAction* make(const char* name, const char* caption);
     int exec(QDialog& d);
     void sourceClicked(int item);
     void settingsChanged();
@@ -73,7 +73,7 @@ private:
     PaintContext& m_ctx;
     Prompts& m_ask;
     bool m_english;
-    std::map<QString, QAction*> m_actions;
+    std::function<QAction*(const char*)> m_actions;
     MotifPanel* m_panel = nullptr;
     std::unique_ptr<TWeaveManager> m_libraryOwner;
     TWeaveManager* m_library = nullptr;

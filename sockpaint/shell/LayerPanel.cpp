@@ -1,4 +1,5 @@
 #include "LayerPanel.h"
+#include "ShellTexts.h"
 
 #include "common/widgets/ColorButton.h"
 #include "sockpaint/document/PatternDocument.h"
@@ -32,7 +33,7 @@ LayerPanel::LayerPanel(bool en, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("PanelLayers"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 6, 0, 0);
-    auto* title = new QLabel(en ? QStringLiteral("Layer") : QStringLiteral("图层"), this);
+    auto* title = new QLabel(ShellTextOf(ShellText::LayerTitle, en), this);
     title->setObjectName(QStringLiteral("LabelLayers"));
     lay->addWidget(title);
     auto* grid = new QGridLayout;
@@ -63,7 +64,7 @@ LayerPanel::LayerPanel(bool en, QWidget* parent) : QWidget(parent)
         boxes->addWidget(c, i / 2, i % 2);
         connect(c, &QCheckBox::clicked, this, [this, i](bool on) { emit boxClicked(i, on); });
     }
-    m_all = new QCheckBox(en ? QStringLiteral("All") : QStringLiteral("全部"), this);
+    m_all = new QCheckBox(ShellTextOf(ShellText::AllLayers, en), this);
     m_all->setObjectName(QStringLiteral("ckball"));
     boxes->addWidget(m_all, 2, 0);
     connect(m_all, &QCheckBox::clicked, this, [this](bool on) { emit allClicked(on); });

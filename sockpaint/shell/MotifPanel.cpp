@@ -1,4 +1,5 @@
 #include "MotifPanel.h"
+#include "ShellTexts.h"
 
 #include "sockpaint/knitting/widgets/WeaveImage.h"
 
@@ -23,13 +24,13 @@ MotifPanel::MotifPanel(bool english, QWidget* parent) : QWidget(parent)
     m_motif = new TWeaveImage(this);
     m_motif->setObjectName(QStringLiteral("MainWeaveImage"));
     m_motif->setFixedSize(96, 96);
-    m_motif->setToolTip(english ? QStringLiteral("Double-click to select a pattern") : QStringLiteral("双击选择花样"));
+    m_motif->setToolTip(ShellTextOf(ShellText::MotifTip, english));
     connect(m_motif, &TWeaveImage::doubleClicked, this, &MotifPanel::motifDoubleClicked);
     pictures->addWidget(m_motif);
     m_swatch = new TSwatchImage(this);
     m_swatch->setObjectName(QStringLiteral("MainWeaveImagehx"));
     m_swatch->setFixedSize(96, 96);
-    m_swatch->setToolTip(english ? QStringLiteral("Clipboard pattern") : QStringLiteral("贴贴板花样"));
+    m_swatch->setToolTip(ShellTextOf(ShellText::SwatchTip, english));
     pictures->addWidget(m_swatch);
     lay->addLayout(pictures);
 
@@ -46,14 +47,14 @@ MotifPanel::MotifPanel(bool english, QWidget* parent) : QWidget(parent)
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), s));
         connect(s, &QSpinBox::valueChanged, this, &MotifPanel::settingsChanged);
     }
-    auto* leftLabel = new QLabel(english ? QStringLiteral("Left Edge:") : QStringLiteral("左留边："), this);
+    auto* leftLabel = new QLabel(ShellTextOf(ShellText::LeftEdge, english), this);
     leftLabel->setObjectName(QStringLiteral("lbLeftEdge"));
-    auto* rightLabel = new QLabel(english ? QStringLiteral("Right Edge:") : QStringLiteral("右留边："), this);
+    auto* rightLabel = new QLabel(ShellTextOf(ShellText::RightEdge, english), this);
     rightLabel->setObjectName(QStringLiteral("lbRightEdge"));
     form->addRow(leftLabel, m_left);
     form->addRow(rightLabel, m_right);
     lay->addLayout(form);
-    m_framed = new QCheckBox(english ? QStringLiteral("Full/Frame") : QStringLiteral("全铺/框选"), this);
+    m_framed = new QCheckBox(ShellTextOf(ShellText::FullFrame, english), this);
     m_framed->setObjectName(QStringLiteral("cxCheckweave"));
     connect(m_framed, &QCheckBox::toggled, this, &MotifPanel::settingsChanged);
     lay->addWidget(m_framed);
@@ -62,8 +63,7 @@ MotifPanel::MotifPanel(bool english, QWidget* parent) : QWidget(parent)
     m_sourceBox->setObjectName(QStringLiteral("fullRadioGroup"));
     auto* sl = new QVBoxLayout(m_sourceBox);
     m_source = new QButtonGroup(this);
-    const QStringList items = english ? QStringList{QStringLiteral("Pattern"), QStringLiteral("Image"), QStringLiteral("PastBoard")}
-                                      : QStringList{QStringLiteral("模子"), QStringLiteral("图像"), QStringLiteral("贴贴板")};
+    const QStringList items = ShellTextItems(ShellText::MotifSourceItems, english);
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], m_sourceBox);
         b->setObjectName(QStringLiteral("fullRadioGroupItem%1").arg(i));

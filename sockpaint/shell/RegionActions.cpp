@@ -1,4 +1,5 @@
 #include "RegionActions.h"
+#include "ShellTexts.h"
 
 #include "SelectOptionsPanel.h"
 #include "mainunt.h"
@@ -31,83 +32,19 @@ namespace {
 const char* const kCheckable[] = {"acFCopy", "acBCopy", "acSCopy",  "acFCut",     "acBCut",     "acSCut",
                                   "acXCopy", "acRCopy", "acRColor", "acTBMirror", "acLRMirror", "acDiaMirror"};
 
-// Enabled exactly while the selection button is down.
-const char* const kSelectOnly[] = {"acFCopy",  "acBCopy",    "acSCopy",     "acFCut",      "acBCut",  "acSCut",
-                                   "acXCopy",  "acRCopy",    "acRColor",    "acTBMirror",  "acLRMirror",
-                                   "acTBmirror1", "acLRMirror1", "acDiaMirror", "acCut",    "acCopy",
-                                   "acDelete", "acRotate",   "ac90rec",     "ac270rec",    "acLamao", "acRese",
-                                   "mnOutBmp", "btngdsf",    "btnfscolor"};
-
 } // namespace
 
 RegionActions::RegionActions(QMainWindow& window, PaintContext& ctx, Prompts& ask, bool english,
-                             SelectOptionsPanel* options)
-    : QObject(&window), m_window(window), m_ctx(ctx), m_ask(ask), m_english(english), m_options(options)
+                             SelectOptionsPanel* options, std::function<QAction*(const char*)> actions)
+    : QObject(&window), m_window(window), m_ctx(ctx), m_ask(ask), m_english(english), m_options(options),
+      m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("RegionActions"));
     m_modeGroup = new QActionGroup(this);
     m_modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-
-    struct Mode {
-        const char* name;
-        const char* caption;
-        RegionCommand c;
-    };
-    static const Mode modes[] = {
-        {"acFCopy", "前景拷贝", RegionCommand::acFCopy},     {"acBCopy", "背景拷贝", RegionCommand::acBCopy},
-        {"acSCopy", "区域拷贝", RegionCommand::acSCopy},     {"acFCut", "前景移动", RegionCommand::acFCut},
-        {"acBCut", "背景移动", RegionCommand::acBCut},       {"acSCut", "区域移动", RegionCommand::acSCut},
-        {"acXCopy", "缩放复制", RegionCommand::acXCopy},     {"acRCopy", "连续复制", RegionCommand::acRCopy},
-        {"acRColor", "区域换色", RegionCommand::acRColor},   {"acTBMirror", "上下镜像", RegionCommand::acTBMirror},
-        {"acLRMirror", "左右镜像", RegionCommand::acLRMirror}, {"acDiaMirror", "对角翻转", RegionCommand::acDiaMirror},
-        {"acTBmirror1", "上下翻转", RegionCommand::acTBmirror1}, {"acLRMirror1", "左右翻转", RegionCommand::acLRMirror1},
-        {"ac90rec", "右旋转90度", RegionCommand::ac90rec},   {"ac270rec", "左旋转90度", RegionCommand::ac270rec},
-        {"acLamao", "区域拉毛", RegionCommand::acLamao},     {"acRese", "区域重色", RegionCommand::acRese},
-        {"btnfscolor", "反色", RegionCommand::btnfscolor},
-    };
-    for (const Mode& m : modes) {
-        QAction* a = make(m.name, m.caption);
-        const RegionCommand c = m.c;
-        connect(a, &QAction::triggered, this, [this, a, c] { region(c, a); });
-    }
-    for (const char* n : kCheckable) {
-        Action(n)->setCheckable(true);
+    for (const char* n : kCheckable)
         m_modeGroup->addAction(Action(n));
-    }
-    Action("acTBMirror")->setToolTip(QStringLiteral("镜像"));
     Action("acLRMirror")->setVisible(false);
-    Action("acRColor")->setToolTip(QStringLiteral("框选换色"));
-
-    QAction* rotate = make("acRotate", "自由旋转平移");
-    rotate->setToolTip(QStringLiteral("旋转"));
-    connect(rotate, &QAction::triggered, this, &RegionActions::freeRotation);
-    QAction* scale = make("btngdsf", "比例缩放");
-    connect(scale, &QAction::triggered, this, &RegionActions::fixedScale);
-
-    connect(make("acCopy", "复制(&C)", "Ctrl+C"), &QAction::triggered, this, [this] {
-        CopyCommand(m_ctx);
-        done();
-    });
-    connect(make("acCut", "剪切(&X)", "Ctrl+X"), &QAction::triggered, this, [this] {
-        CutCommand(m_ctx);
-        done();
-    });
-    connect(make("acDelete", "清除选定内容(&L)", "Del"), &QAction::triggered, this, [this] {
-        DeleteCommand(m_ctx);
-        done();
-    });
-    connect(make("acPaste", "粘贴(&P)", "Ctrl+V"), &QAction::triggered, this, [this] {
-        PasteCommand(m_ctx);
-        done();
-    });
-    auto selectAll = [this] {
-        SelectAllCommand(m_ctx);
-        done();
-    };
-    connect(make("dxbtnselectall", "全选", "Ctrl+A"), &QAction::triggered, this, selectAll);
-    connect(make("N11", "全选(&A)"), &QAction::triggered, this, selectAll);
-    connect(make("mnOutBmp", "复制到(&O)..."), &QAction::triggered, this, &RegionActions::copyToFile);
-    connect(make("mnFromBmp", "粘贴来源(&F)..."), &QAction::triggered, this, &RegionActions::pasteFromFile);
 
     // PMSelect: the canvas pop-up while selecting.
     m_popup = new QMenu(&m_window);
@@ -130,23 +67,15 @@ RegionActions::RegionActions(QMainWindow& window, PaintContext& ctx, Prompts& as
     FollowSelectButton(false);
 }
 
-QAction* RegionActions::make(const char* name, const char* caption, const char* key)
-{
-    auto* a = new QAction(QString::fromUtf8(caption), &m_window);
-    a->setObjectName(QString::fromLatin1(name));
-    if (key) {
-        a->setShortcut(QKeySequence(QString::fromLatin1(key)));
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    m_window.addAction(a);
-    m_actions[a->objectName()] = a;
-    return a;
-}
-
 QAction* RegionActions::Action(const char* name) const
 {
-    const auto it = m_actions.find(QString::fromLatin1(name));
-    return it == m_actions.end() ? nullptr : it->second;
+    return m_actions(name);
+}
+
+void RegionActions::Run(bool (*command)(PaintContext&))
+{
+    command(m_ctx);
+    done();
 }
 
 void RegionActions::AddToEditMenu(QMenu* edit)
@@ -158,16 +87,16 @@ void RegionActions::AddToEditMenu(QMenu* edit)
     edit->addAction(Action("mnOutBmp"));
     edit->addAction(Action("mnFromBmp"));
     edit->addSeparator();
-    QMenu* copy = edit->addMenu(m_english ? QStringLiteral("Copy and move") : QStringLiteral("拷贝移动"));
+    QMenu* copy = edit->addMenu(ShellTextOf(ShellText::MenuRegionCopy, m_english));
     copy->setObjectName(QStringLiteral("mnRegionCopy"));
     for (const char* n : {"acFCopy", "acBCopy", "acSCopy", "acFCut", "acBCut", "acSCut", "acRCopy", "acXCopy", "btngdsf"})
         copy->addAction(Action(n));
-    QMenu* turn = edit->addMenu(m_english ? QStringLiteral("Mirror and rotate") : QStringLiteral("镜像旋转"));
+    QMenu* turn = edit->addMenu(ShellTextOf(ShellText::MenuRegionTurn, m_english));
     turn->setObjectName(QStringLiteral("mnRegionTurn"));
     for (const char* n : {"acTBMirror", "acLRMirror", "acTBmirror1", "acLRMirror1", "acDiaMirror", "ac270rec",
                           "ac90rec", "acRotate"})
         turn->addAction(Action(n));
-    QMenu* colour = edit->addMenu(m_english ? QStringLiteral("Region colours") : QStringLiteral("区域颜色"));
+    QMenu* colour = edit->addMenu(ShellTextOf(ShellText::MenuRegionColor, m_english));
     colour->setObjectName(QStringLiteral("mnRegionColor"));
     for (const char* n : {"acRColor", "btnfscolor", "acLamao", "acRese"})
         colour->addAction(Action(n));
@@ -175,7 +104,7 @@ void RegionActions::AddToEditMenu(QMenu* edit)
 
 QToolBar* RegionActions::MakeToolBar()
 {
-    auto* bar = new QToolBar(m_english ? QStringLiteral("Region") : QStringLiteral("区域"), &m_window);
+    auto* bar = new QToolBar(ShellTextOf(ShellText::BarRegion, m_english), &m_window);
     bar->setObjectName(QStringLiteral("dxBarManager1Bar3"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const char* n : {"acFCopy", "acBCopy", "acSCopy", "acFCut", "acBCut", "acSCut", "acRCopy", "acXCopy",
@@ -195,10 +124,6 @@ bool RegionActions::PopupAt(const QPoint& globalPos)
 
 void RegionActions::FollowSelectButton(bool down)
 {
-    if (Action("acFCopy")->isEnabled() != down) {
-        for (const char* n : kSelectOnly)
-            Action(n)->setEnabled(down);
-    }
     if (!down) {
         for (const char* n : kCheckable)
             Action(n)->setChecked(false);
@@ -218,7 +143,7 @@ void RegionActions::done()
     emit changed();
 }
 
-void RegionActions::region(RegionCommand c, QAction* a)
+void RegionActions::Region(RegionCommand c, QAction* a)
 {
     const RegionCommandResult r = RunRegionCommand(m_ctx, c);
     if (a->isCheckable())
@@ -228,7 +153,7 @@ void RegionActions::region(RegionCommand c, QAction* a)
     done();
 }
 
-void RegionActions::freeRotation()
+void RegionActions::FreeRotation()
 {
     const RegionCommandResult r = RunRegionCommand(m_ctx, RegionCommand::acRotate);
     if (m_options && r.directionBox >= 0)
@@ -248,12 +173,11 @@ void RegionActions::freeRotation()
     done();
 }
 
-void RegionActions::fixedScale()
+void RegionActions::FixedScale()
 {
     if (!m_ctx.RequireDocument())
         return;
-    emit m_ctx.helpTextChanged(m_english ? QStringLiteral("Selection fix Scaled.")
-                                         : QStringLiteral("固定缩放：先选择矩形区域，点此按钮图标，选择或输入相应的缩放倍数。"));
+    emit m_ctx.helpTextChanged(ShellTextOf(ShellText::FixedScaleHelp, m_english));
     TFrmScale dlg(m_english, &m_window);
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -261,12 +185,12 @@ void RegionActions::fixedScale()
     done();
 }
 
-void RegionActions::pasteFromFile()
+void RegionActions::PasteFromFile()
 {
     if (!m_ctx.RequireDocument())
         return;
     const QString path = m_ask.openFileName(
-        m_english ? QStringLiteral("Paste from") : QStringLiteral("粘贴来源"),
+        ShellTextOf(ShellText::DialogPasteFrom, m_english),
         QStringLiteral("All (*.bmp *.jpg *.jpeg);;Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"),
         QString());
     if (path.isEmpty())
@@ -275,12 +199,12 @@ void RegionActions::pasteFromFile()
     done();
 }
 
-void RegionActions::copyToFile()
+void RegionActions::CopyToFile()
 {
     TSelectTool* tool = CurrentSelectTool(m_ctx);
     if (!tool || !tool->HasSelection())
         return;
-    QString path = m_ask.saveFileName(m_english ? QStringLiteral("Copy to") : QStringLiteral("复制到"),
+    QString path = m_ask.saveFileName(ShellTextOf(ShellText::DialogCopyTo, m_english),
                                       QStringLiteral("Bitmaps (*.bmp)"), QString());
     if (path.isEmpty())
         return;

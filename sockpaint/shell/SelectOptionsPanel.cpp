@@ -1,4 +1,5 @@
 #include "SelectOptionsPanel.h"
+#include "ShellTexts.h"
 
 #include "sockpaint/canvas/tools/PaintContext.h"
 
@@ -12,18 +13,15 @@ SelectOptionsPanel::SelectOptionsPanel(PaintContext& ctx, bool en, QWidget* pare
     setObjectName(QStringLiteral("PanelSelectOptions"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_transparent = new QCheckBox(en ? QStringLiteral("Transparent") : QStringLiteral("透明"), this);
+    m_transparent = new QCheckBox(ShellTextOf(ShellText::Transparent, en), this);
     m_transparent->setObjectName(QStringLiteral("ckbtm"));
-    m_colorChoice = new QCheckBox(en ? QStringLiteral("Color choice") : QStringLiteral("颜色选择"), this);
+    m_colorChoice = new QCheckBox(ShellTextOf(ShellText::ColorChoice, en), this);
     m_colorChoice->setObjectName(QStringLiteral("ckbcolorsx"));
-    m_directionLabel = new QLabel(en ? QStringLiteral("Mirror") : QStringLiteral("镜像"), this);
+    m_directionLabel = new QLabel(ShellTextOf(ShellText::MirrorLabel, en), this);
     m_directionLabel->setObjectName(QStringLiteral("Label6"));
     m_direction = new QComboBox(this);
     m_direction->setObjectName(QStringLiteral("CombFx"));
-    m_direction->addItems(en ? QStringList{QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Left"),
-                                           QStringLiteral("Right")}
-                             : QStringList{QStringLiteral("上"), QStringLiteral("下"), QStringLiteral("左"),
-                                           QStringLiteral("右")});
+    m_direction->addItems(ShellTextItems(ShellText::MirrorDirectionItems, en));
     m_direction->setCurrentIndex(3);
     m_direction->setEnabled(false);
     ctx.MirrorDirection = 3;

@@ -1,4 +1,5 @@
 #include "ToolBoxPanel.h"
+#include "ShellTexts.h"
 
 #include "ToolIcons.h"
 
@@ -26,11 +27,13 @@ ToolBoxPanel::ToolBoxPanel(PaintContext& ctx, bool en, QWidget* parent) : QWidge
     const auto& list = ToolDescriptors();
     for (size_t i = 0; i < list.size(); ++i) {
         const ToolDescriptor& info = list[i];
+        if (!HasToolButton(info))
+            continue;
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(info.objectName));
         b->setText(QString::fromUtf8(info.caption));
         b->setToolTip(QString::fromUtf8(info.caption));
-        b->setIcon(ToolIcon(b->objectName()));
+        b->setIcon(ToolIconByFile(QString::fromLatin1(info.icon)));
         b->setIconSize(QSize(18, 18));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setCheckable(true);
@@ -47,14 +50,14 @@ ToolBoxPanel::ToolBoxPanel(PaintContext& ctx, bool en, QWidget* parent) : QWidge
     lay->addLayout(grid);
 
     auto* opts = new QGridLayout;
-    m_lineWidthLabel = new QLabel(en ? QStringLiteral("Line Width") : QStringLiteral("线宽"), this);
+    m_lineWidthLabel = new QLabel(ShellTextOf(ShellText::LineWidth, en), this);
     m_lineWidthLabel->setObjectName(QStringLiteral("Label5"));
     m_lineWidth = new QComboBox(this);
     m_lineWidth->setObjectName(QStringLiteral("Dxwidth"));
     for (int i = 1; i <= 10; ++i)
         m_lineWidth->addItem(QString::number(i));
     connect(m_lineWidth, &QComboBox::currentIndexChanged, this, [&ctx](int i) { ctx.SetLineWidth(i + 1); });
-    m_fill = new QCheckBox(en ? QStringLiteral("Fill") : QStringLiteral("实心"), this);
+    m_fill = new QCheckBox(ShellTextOf(ShellText::Fill, en), this);
     m_fill->setObjectName(QStringLiteral("ckbfill"));
     connect(m_fill, &QCheckBox::toggled, this, [&ctx](bool on) { ctx.SetFilled(on); });
     opts->addWidget(m_lineWidthLabel, 0, 0);
@@ -62,10 +65,9 @@ ToolBoxPanel::ToolBoxPanel(PaintContext& ctx, bool en, QWidget* parent) : QWidge
     opts->addWidget(m_fill, 1, 0, 1, 2);
     m_rowDirection = new QComboBox(this);
     m_rowDirection->setObjectName(QStringLiteral("Radiofx"));
-    m_rowDirection->addItems(en ? QStringList{QStringLiteral("Row"), QStringLiteral("Column")}
-                                : QStringList{QStringLiteral("行"), QStringLiteral("列")});
+    m_rowDirection->addItems(ShellTextItems(ShellText::RowDirectionItems, en));
     connect(m_rowDirection, &QComboBox::currentIndexChanged, this, [&ctx](int i) { ctx.RowDirection = i; });
-    m_singleLayer = new QCheckBox(en ? QStringLiteral("Single layer") : QStringLiteral("单层"), this);
+    m_singleLayer = new QCheckBox(ShellTextOf(ShellText::SingleLayer, en), this);
     m_singleLayer->setObjectName(QStringLiteral("ckbsingle"));
     connect(m_singleLayer, &QCheckBox::toggled, this, [&ctx](bool on) { ctx.SingleLayer = on; });
     m_rowDirection->hide();

@@ -1,6 +1,7 @@
 #include "ToolIcons.h"
 
 #include "common/AppPaths.h"
+#include "sockpaint/canvas/tools/ToolTable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,56 +19,6 @@
 
 namespace {
 
-const QHash<QString, QString>& iconFiles()
-{
-    static const QHash<QString, QString> files = {
-        // Tool box.
-        {QStringLiteral("TBMove"), QStringLiteral("hand")},
-        {QStringLiteral("TBSelect"), QStringLiteral("select")},
-        {QStringLiteral("TBpick"), QStringLiteral("picker")},
-        {QStringLiteral("TBFill"), QStringLiteral("fill")},
-        {QStringLiteral("TBChangeColor"), QStringLiteral("recolor")},
-        {QStringLiteral("TBDot"), QStringLiteral("pencil")},
-        {QStringLiteral("TBLine"), QStringLiteral("line")},
-        {QStringLiteral("TBHorVerLine"), QStringLiteral("hvline")},
-        {QStringLiteral("TBBezier"), QStringLiteral("curve")},
-        {QStringLiteral("TBEllipse"), QStringLiteral("ellipse")},
-        {QStringLiteral("TBCircle"), QStringLiteral("circle")},
-        {QStringLiteral("TBRectangle"), QStringLiteral("rectangle")},
-        {QStringLiteral("TBPolygon"), QStringLiteral("polygon")},
-        {QStringLiteral("dxBarButton71"), QStringLiteral("eraser")},
-        {QStringLiteral("dxBarButton72"), QStringLiteral("rows")},
-        {QStringLiteral("TBText"), QStringLiteral("text")},
-        // Tool bar and menus.
-        {QStringLiteral("acNew"), QStringLiteral("new")},
-        {QStringLiteral("acOpen"), QStringLiteral("open")},
-        {QStringLiteral("tbOpen"), QStringLiteral("open")},
-        {QStringLiteral("acImportBmp"), QStringLiteral("import")},
-        {QStringLiteral("tbImportBmp"), QStringLiteral("import")},
-        {QStringLiteral("acSave"), QStringLiteral("save")},
-        {QStringLiteral("acSaveU"), QStringLiteral("usb")},
-        {QStringLiteral("acSetting"), QStringLiteral("settings")},
-        {QStringLiteral("tbSetting"), QStringLiteral("settings")},
-        {QStringLiteral("mnUndo"), QStringLiteral("undo")},
-        {QStringLiteral("TBUndo"), QStringLiteral("undo")},
-        {QStringLiteral("mnRedo"), QStringLiteral("redo")},
-        {QStringLiteral("TBRedu"), QStringLiteral("redo")},
-        {QStringLiteral("dxBarButton8"), QStringLiteral("zoom-in")},
-        {QStringLiteral("TBZoomIn"), QStringLiteral("zoom-in")},
-        {QStringLiteral("dxBarButton9"), QStringLiteral("zoom-out")},
-        {QStringLiteral("TBZoomOut"), QStringLiteral("zoom-out")},
-        {QStringLiteral("acZoomFit"), QStringLiteral("zoom-fit")},
-        {QStringLiteral("TFView"), QStringLiteral("overview")},
-        {QStringLiteral("bigCursor"), QStringLiteral("big-cursor")},
-        {QStringLiteral("TBGridOn"), QStringLiteral("grid")},
-        {QStringLiteral("dxBarButton67"), QStringLiteral("machine")},
-        {QStringLiteral("acLinking"), QStringLiteral("chain")},
-        {QStringLiteral("acExit"), QStringLiteral("exit")},
-        {QStringLiteral("tbExit"), QStringLiteral("exit")},
-    };
-    return files;
-}
-
 QString iconFolder()
 {
     return AppPaths::shippedFile(QStringLiteral("icons/tools"));
@@ -77,7 +28,11 @@ QString iconFolder()
 
 QString ToolIconFile(const QString& objectName)
 {
-    const QString base = iconFiles().value(objectName);
+    // The tool box's buttons name theirs in the tool table, the actions in the command table.
+    QString base;
+    for (const ToolDescriptor& d : ToolDescriptors())
+        if (HasToolButton(d) && objectName == QLatin1String(d.objectName))
+            base = QString::fromLatin1(d.icon);
     return base.isEmpty() ? QString() : base + QStringLiteral(".svg");
 }
 
@@ -149,7 +104,12 @@ private:
 
 QIcon ToolIcon(const QString& objectName)
 {
-    const QString file = ToolIconFile(objectName);
+    return ToolIconByFile(QFileInfo(ToolIconFile(objectName)).completeBaseName());
+}
+
+QIcon ToolIconByFile(const QString& base)
+{
+    const QString file = base.isEmpty() ? QString() : base + QStringLiteral(".svg");
     if (file.isEmpty())
         return {};
     static QHash<QString, QIcon> cache;

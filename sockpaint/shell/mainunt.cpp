@@ -1,8 +1,7 @@
 #include "mainunt.h"
+#include "ShellTexts.h"
 #include "AutoMapDialog.h"
 
-#include "untAbout.h"
-#include "common/widgets/SuiteHelp.h"
 
 #include "ColorBar.h"
 #include "KnittedViewDock.h"
@@ -15,14 +14,10 @@
 #include "StatusPanels.h"
 #include "ToolBoxPanel.h"
 #include "ToolIcons.h"
-#include "untParaSet.h"
-#include "untSetWH.h"
 
 #include "common/AppPaths.h"
 #include "common/FileNames.h"
 #include "common/widgets/ColorButton.h"
-#include "common/widgets/ObjectTranslate.h"
-#include "sockpaint/canvas/tools/ColorMenu.h"
 #include "sockpaint/canvas/tools/PaintContext.h"
 #include "sockpaint/canvas/tools/ToolCommands.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
@@ -32,43 +27,26 @@
 #include "sockpaint/canvas/widgets/ZoomScrollBox.h"
 #include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
-#include "sockpaint/document/untColorMan.h"
-#include "sockpaint/knitting/untLayers.h"
-#include "sockpaint/knitting/widgets/untColorsSetting.h"
-#include "sockpaint/knitting/widgets/untLayerDialogs.h"
-#include "sockpaint/knitting/widgets/untjxchoose.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
-#include <QTranslator>
 
 #include <algorithm>
 #include <QAbstractSpinBox>
 #include <QMenu>
-#include <QMenuBar>
-#include <QProcess>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolButton>
-#include <QWidgetAction>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QResizeEvent>
@@ -108,11 +86,19 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
         QtPrompts::installQtTranslations(en);
     setWindowTitle(m_shell->Caption());
 
-    buildActions();
-    buildKnitActions();
-    for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
-        if (!a->objectName().isEmpty())
-            a->setIcon(ToolIcon(a->objectName()));
+    m_commands = std::make_unique<CommandActions<TMainfrm>>(
+        *this, *this, CommandTable(), en, [this](CommandNeeds needs) { return commandAllowed(needs); },
+        [](const char* icon) { return ToolIconByFile(QString::fromLatin1(icon)); });
+    m_acUndo = CommandAction("mnUndo");
+    m_acRedo = CommandAction("mnRedo");
+    m_fullView = CommandAction("TFView");
+    m_gridOn = CommandAction("TBGridOn");
+    m_showOverlap = CommandAction("btncs");
+    m_showHeel = CommandAction("btnhg");
+    m_showShuttle = CommandAction("btnzs");
+    m_layerViewAction = CommandAction("Txjshow");
+    m_previewAction = CommandAction("btnview");
+    connectKnitSignals();
     buildMenus();
     buildToolBars();
 
@@ -141,7 +127,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     fitColorBar();
     setCentralWidget(central);
 
-    auto* left = new QDockWidget(en ? QStringLiteral("Tools") : QStringLiteral("工具箱"), this);
+    auto* left = new QDockWidget(ShellTextOf(ShellText::DockTools, en), this);
     left->setObjectName(QStringLiteral("dxDockPanel1"));
     left->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     auto* leftBody = new QWidget(left);
@@ -157,7 +143,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     left->setWidget(leftBody);
     addDockWidget(Qt::LeftDockWidgetArea, left);
 
-    m_rightDock = new QDockWidget(en ? QStringLiteral("Total View") : QStringLiteral("全图"), this);
+    m_rightDock = new QDockWidget(ShellTextOf(ShellText::DockTotalView, en), this);
     m_rightDock->setObjectName(QStringLiteral("Panel6Dock"));
     m_rightDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_panel6 = new QWidget(m_rightDock);
@@ -176,12 +162,13 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     addDockWidget(Qt::RightDockWidgetArea, m_rightDock);
 
     m_status = std::make_unique<StatusPanels>(statusBar());
-    m_region = new RegionActions(*this, *m_ctx, *m_ask, en, m_selectOptions);
+    const auto commandAction = [this](const char* name) { return CommandAction(name); };
+    m_region = new RegionActions(*this, *m_ctx, *m_ask, en, m_selectOptions, commandAction);
     if (auto* edit = findChild<QMenu*>(QStringLiteral("dxBarSubItem2")))
         m_region->AddToEditMenu(edit);
     addToolBarBreak();
     addToolBar(m_region->MakeToolBar());
-    m_knitting = new KnittingActions(*this, *m_ctx, *m_ask, en);
+    m_knitting = new KnittingActions(*this, *m_ctx, *m_ask, en, commandAction);
     if (auto* knit = findChild<QMenu*>(QStringLiteral("dxBarSubItemKnit")))
         m_knitting->AddToMenu(knit);
     // The knitting bars get a row of their own: beside the others they pushed
@@ -191,7 +178,8 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
         addToolBar(knit);
     addToolBar(m_knitting->MakeToolBar());
     m_knitting->SetMotifPanel(m_motifPanel);
-    AddKnittedViewDock(*this, *m_ctx, *m_view, *m_box, m_shell->Config(), *m_ask, en);
+    m_knittedDock = AddKnittedViewDock(*this, *m_ctx, *m_view, *m_box, m_shell->Config(), *m_ask, en,
+                                       CommandAction("acKnittedView")).Dock;
     buildColorDock();
     m_colorDock->hide();
     buildColorMenu();
@@ -255,7 +243,7 @@ TMainfrm::TMainfrm(const QString& appPath, Prompts* prompts, QWidget* parent)
     connect(m_ctx.get(), &PaintContext::chosenColorsChanged, this, &TMainfrm::rebuildFloatColors);
     connect(m_ctx.get(), &PaintContext::colorPanelHidden, this, [this] { m_colorDock->hide(); });
     connect(m_toolBox, &ToolBoxPanel::commandClicked, this, [this](ToolCommand c) {
-        if (c == ToolCommand::TBText) {
+        if (ToolDescriptorOf(c).ownCommand) {
             // The text goes through the selection tool and its dialog.
             m_region->TextCommand();
             if (!m_ctx->DocumentOpen())
@@ -332,564 +320,6 @@ TMainfrm::~TMainfrm()
         m_view->SetContext(nullptr);
 }
 
-// ---------------------------------------------------------------- building
-
-QAction* TMainfrm::makeAction(const char* name, const QString& text, const QKeySequence& key)
-{
-    auto* a = new QAction(text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty())
-        a->setShortcut(key);
-    return a;
-}
-
-void TMainfrm::buildActions()
-{
-    PaintShell& s = *m_shell;
-    connect(makeAction("acNew", QStringLiteral("新建(&N)..."), QKeySequence(QStringLiteral("Ctrl+N"))),
-            &QAction::triggered, this, [&s] { s.acNewExecute(); });
-    connect(makeAction("acOpen", QStringLiteral("打开(&O)"), QKeySequence(QStringLiteral("Ctrl+O"))),
-            &QAction::triggered, this, [&s] { s.acOpenExecute(); });
-    connect(makeAction("acImportBmp", QStringLiteral("导入bmp"), QKeySequence(QStringLiteral("Ctrl+B"))),
-            &QAction::triggered, this, [&s] { s.acImportBmpExecute(); });
-    connect(makeAction("acSave", QStringLiteral("保存(&S)"), QKeySequence(QStringLiteral("Ctrl+S"))),
-            &QAction::triggered, this, [&s] { s.acSaveExecute(); });
-    connect(makeAction("acSaveAs", QStringLiteral("另存为(&A)...")), &QAction::triggered, this,
-            [&s] { s.acSaveAsExecute(); });
-    connect(makeAction("acSaveBmp", QStringLiteral("另存为bmp")), &QAction::triggered, this,
-            [&s] { s.acSaveBmpExecute(); });
-    connect(makeAction("acSaveU", QStringLiteral("保存到U盘")), &QAction::triggered, this,
-            [&s] { s.acSaveUExecute(); });
-    connect(makeAction("acSetting", QStringLiteral("设置")), &QAction::triggered, this,
-            [&s] { s.acSettingExecute(); });
-    connect(makeAction("acExit", QStringLiteral("退出(&X)")), &QAction::triggered, this, &QWidget::close);
-    connect(makeAction("acGuide", QStringLiteral("使用说明"), QKeySequence(QKeySequence::HelpContents)),
-            &QAction::triggered, this, [this] {
-                const bool en = m_shell->English();
-                if (!SuiteHelp::showGuide(this, en))
-                    m_ask->message(PaintText(PaintMsg::CaptionInformation, en),
-                                   PaintText(PaintMsg::GuideMissing, en).arg(QDir::toNativeSeparators(SuiteHelp::guidePath(en))),
-                                   Prompts::Icon::Warning);
-            });
-    connect(makeAction("acAbout", QStringLiteral("关于")), &QAction::triggered, this, [this] {
-        TAboutBox about(m_shell->English(), &m_translations, this);
-        about.exec();
-    });
-    connect(makeAction("acLinking", QStringLiteral("链条配置")), &QAction::triggered, this, [this] {
-        m_shell->CommitTool();
-        const QString link = AppPaths::shippedFile(QStringLiteral("LinkingFile"));
-        const QFileInfo fi(link);
-        if (fi.isFile() && fi.isExecutable())
-            QProcess::startDetached(fi.absoluteFilePath(), {});
-        else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(link));
-    });
-    connect(makeAction("dxBarButton67", QStringLiteral("机型")), &QAction::triggered, this, [this, &s] {
-        s.MachineTypeExecute();
-        selectHandTool();
-        m_view->SetNeedRender(true);
-        m_view->update();
-    });
-
-    // Bar buttons with their own captions.
-    connect(makeAction("tbOpen", QStringLiteral("打开文件")), &QAction::triggered, this, [&s] { s.acOpenExecute(); });
-    connect(makeAction("tbImportBmp", QStringLiteral("导入Bmp")), &QAction::triggered, this,
-            [&s] { s.acImportBmpExecute(); });
-    connect(makeAction("tbSetting", QStringLiteral("设置文件")), &QAction::triggered, this,
-            [&s] { s.acSettingExecute(); });
-    connect(makeAction("tbExit", QStringLiteral("退出(&T)")), &QAction::triggered, this, &QWidget::close);
-
-    m_acUndo = makeAction("mnUndo", QStringLiteral("撤消"), QKeySequence(QStringLiteral("Ctrl+Z")));
-    m_acRedo = makeAction("mnRedo", QStringLiteral("重做"), QKeySequence(QStringLiteral("Ctrl+R")));
-    // The keys other editors use for redo answer too.
-    m_acRedo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+R")), QKeySequence(QStringLiteral("Ctrl+Y")),
-                            QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
-    connect(m_acUndo, &QAction::triggered, this, [this] {
-        m_knit->EndPreview();
-        UndoCommand(*m_ctx);
-        applyMachineTypeToButtons();
-        m_view->update();
-    });
-    connect(m_acRedo, &QAction::triggered, this, [this] {
-        m_knit->EndPreview();
-        RedoCommand(*m_ctx);
-        applyMachineTypeToButtons();
-        m_view->update();
-    });
-    connect(makeAction("TBUndo", QStringLiteral("撤消")), &QAction::triggered, m_acUndo, &QAction::trigger);
-    connect(makeAction("TBRedu", QStringLiteral("重做")), &QAction::triggered, m_acRedo, &QAction::trigger);
-
-    // Zoom: F6 in, F5 out, on the menu entries; the bar buttons share them.
-    connect(makeAction("dxBarButton8", QStringLiteral("放大(&U)"), QKeySequence(Qt::Key_F6)), &QAction::triggered,
-            this, [this] { zoomStep(true); });
-    connect(makeAction("dxBarButton9", QStringLiteral("缩小(&D)"), QKeySequence(Qt::Key_F5)), &QAction::triggered,
-            this, [this] { zoomStep(false); });
-    connect(makeAction("TBZoomIn", QStringLiteral("放大")), &QAction::triggered, this, [this] { zoomStep(true); });
-    connect(makeAction("TBZoomOut", QStringLiteral("缩小")), &QAction::triggered, this, [this] { zoomStep(false); });
-
-    // The largest zoom that shows the whole width of the pattern.
-    connect(makeAction("acZoomFit", QStringLiteral("适合宽度"), QKeySequence(QStringLiteral("Ctrl+0"))),
-            &QAction::triggered, this, [this] {
-                if (m_ctx->Document().DocumentOpen)
-                    m_box->ZoomToFit();
-            });
-
-    m_fullView = makeAction("TFView", QStringLiteral("全图"));
-    m_fullView->setCheckable(true);
-    connect(m_fullView, &QAction::toggled, this, [this](bool down) {
-        m_shell->CommitTool();
-        if (!m_ctx->Document().DocumentOpen) {
-            QSignalBlocker block(m_fullView);
-            m_fullView->setChecked(false);
-            m_ask->message(PaintText(PaintMsg::CaptionInformation, m_shell->English()),
-                              PaintText(PaintMsg::OpenOrCreateFirst, m_shell->English()));
-            return;
-        }
-        m_rightDock->setVisible(!down);
-        if (!down)
-            m_overview->Refresh();
-    });
-    auto* big = makeAction("bigCursor", QStringLiteral("大光标"));
-    big->setCheckable(true);
-    connect(big, &QAction::toggled, this, [this](bool on) { m_view->SetBigCursor(on); m_view->update(); });
-    m_gridOn = makeAction("TBGridOn", QStringLiteral("网格"));
-    m_gridOn->setCheckable(true);
-    connect(m_gridOn, &QAction::toggled, this, [this](bool on) {
-        m_shell->Settings().GridVisible = on;
-        m_view->SetShowGrid(on);
-        m_view->update();
-    });
-
-    m_showOverlap = makeAction("btncs", QStringLiteral("重色"));
-    m_showHeel = makeAction("btnhg", QStringLiteral("后跟"));
-    m_showShuttle = makeAction("btnzs", QStringLiteral("主梭"));
-    for (QAction* a : {m_showOverlap, m_showHeel, m_showShuttle}) {
-        a->setCheckable(true);
-        connect(a, &QAction::toggled, this, [this] { showLayerButtons(); });
-    }
-}
-
-void TMainfrm::buildMenus()
-{
-    auto act = [this](const char* n) { return findChild<QAction*>(QString::fromLatin1(n)); };
-    const bool en = m_shell->English();
-    QMenu* file = menuBar()->addMenu(en ? QStringLiteral("&File") : QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("dxBarSubItem1"));
-    file->addAction(act("acNew"));
-    file->addAction(act("acOpen"));
-    file->addAction(act("acImportBmp"));
-    file->addSeparator();
-    file->addAction(act("acSave"));
-    file->addAction(act("acSaveAs"));
-    file->addAction(act("acSaveBmp"));
-    file->addAction(act("acSaveU"));
-    file->addSeparator();
-    file->addAction(act("acExit"));
-
-    QMenu* edit = menuBar()->addMenu(en ? QStringLiteral("&Edit") : QStringLiteral("编辑(&E)"));
-    edit->setObjectName(QStringLiteral("dxBarSubItem2"));
-    edit->addAction(m_acUndo);
-    edit->addAction(m_acRedo);
-
-    QMenu* view = menuBar()->addMenu(en ? QStringLiteral("&View") : QStringLiteral("查看(&V)"));
-    view->setObjectName(QStringLiteral("dxBarSubItem3"));
-    view->addAction(act("dxBarButton8"));
-    view->addAction(act("dxBarButton9"));
-    view->addAction(act("acZoomFit"));
-    view->addAction(m_fullView);
-    view->addAction(act("bigCursor"));
-    view->addAction(m_gridOn);
-    QMenu* grid = view->addMenu(QStringLiteral("网格颜色"));
-    grid->setObjectName(QStringLiteral("mnGridColor"));
-    m_gridColorGroup = new QActionGroup(this);
-    const char* names[] = {"maroon1", "black1", "purple1", "gray1", "olive1", "navy1", "whitle1"};
-    const char* captions[] = {"棕色", "黑色", "紫色", "灰色", "橄榄色", "海蓝色", "白色"};
-    for (int i = 0; i < 7; ++i) {
-        QAction* a = makeAction(names[i], QString::fromUtf8(captions[i]));
-        a->setCheckable(true);
-        m_gridColorGroup->addAction(a);
-        grid->addAction(a);
-        connect(a, &QAction::triggered, this, [this, i] {
-            m_view->SetGridColorChoice(i);
-            m_shell->Settings().GridColorChoice = i;
-            m_view->update();
-        });
-    }
-    view->addSeparator();
-    view->addAction(m_showOverlap);
-    view->addAction(m_showHeel);
-    view->addAction(m_showShuttle);
-    // "颜料盒": the heel settings, as "后跟设置" opens them.
-    QAction* paintBox = makeAction("Colortool1", QStringLiteral("颜料盒"));
-    connect(paintBox, &QAction::triggered, act("Colortool"), &QAction::trigger);
-    view->addAction(paintBox);
-    view->addSeparator();
-    view->addAction(act("acSetting"));
-
-    QMenu* tools = menuBar()->addMenu(en ? QStringLiteral("&Tools") : QStringLiteral("工具(&T)"));
-    tools->setObjectName(QStringLiteral("dxBarSubItem4"));
-    tools->addAction(act("dxBarButton67"));
-    tools->addAction(act("acLinking"));
-
-    QMenu* knit = menuBar()->addMenu(en ? QStringLiteral("&Knitting") : QStringLiteral("编织(&K)"));
-    knit->setObjectName(QStringLiteral("dxBarSubItemKnit"));
-    for (const char* n : {"TBColorcount", "btnAutoMap", "dxBarButton68", "Button1", "btncoloryz", "btncolor", "dxBarButton80"})
-        knit->addAction(act(n));
-    knit->addSeparator();
-    for (const char* n : {"btnbresh", "Txjshow", "btnview", "btnlamao", "btnrese"})
-        knit->addAction(act(n));
-    knit->addSeparator();
-    for (const char* n : {"dxBarButton18", "btnmulcolor", "Colortool"})
-        knit->addAction(act(n));
-
-    view->addSeparator();
-    // The language of the next start (this window keeps its own).
-    QMenu* language = view->addMenu(QStringLiteral("语言"));
-    language->setObjectName(QStringLiteral("mnLanguage"));
-    auto* languages = new QActionGroup(this);
-    for (const bool english : {false, true}) {
-        QAction* a = makeAction(english ? "acLangEnglish" : "acLangChinese",
-                                english ? QStringLiteral("English") : QStringLiteral("中文"));
-        a->setCheckable(true);
-        languages->addAction(a);
-        language->addAction(a);
-    }
-    auto showNextLanguage = [this, languages] {
-        for (QAction* a : languages->actions())
-            a->setChecked((a->objectName() == QLatin1String("acLangEnglish")) == m_shell->NextStartEnglish());
-    };
-    showNextLanguage();
-    for (QAction* a : languages->actions())
-        connect(a, &QAction::triggered, this, [this, a, showNextLanguage] {
-            m_shell->SetInterfaceLanguage(a->objectName() == QLatin1String("acLangEnglish"));
-            showNextLanguage();   // a choice that could not be kept is not shown as made
-        });
-
-    QMenu* help = menuBar()->addMenu(en ? QStringLiteral("&Help") : QStringLiteral("帮助(&H)"));
-    help->setObjectName(QStringLiteral("dxBarSubItem5"));
-    help->addAction(act("acGuide"));
-    QMenu* examples = help->addMenu(QStringLiteral("示例"));
-    examples->setObjectName(QStringLiteral("mnExamples"));
-    const QStringList exampleFiles = SuiteHelp::examples({QStringLiteral(".hly"), QStringLiteral(".cdf")});
-    for (const QString& path : exampleFiles)
-        connect(examples->addAction(QFileInfo(path).fileName()), &QAction::triggered, this,
-                [this, path] { m_shell->OpenExample(path); });
-    if (exampleFiles.isEmpty()) {
-        QAction* none = examples->addAction(QStringLiteral("—"));
-        none->setEnabled(false);
-    }
-    help->addSeparator();
-    help->addAction(act("acAbout"));
-}
-
-void TMainfrm::buildToolBars()
-{
-    auto act = [this](const char* n) { return findChild<QAction*>(QString::fromLatin1(n)); };
-    QToolBar* bar = addToolBar(QStringLiteral("标准"));
-    bar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bar->setIconSize(QSize(20, 20));
-    bar->addAction(act("acNew"));
-    bar->addAction(act("tbOpen"));
-    bar->addAction(act("tbImportBmp"));
-    bar->addAction(act("acSave"));
-    bar->addAction(act("acSaveU"));
-    bar->addAction(act("tbSetting"));
-    bar->addSeparator();
-    bar->addAction(act("TBUndo"));
-    bar->addAction(act("TBRedu"));
-    bar->addSeparator();
-    bar->addAction(act("TBZoomIn"));
-    bar->addAction(act("TBZoomOut"));
-    m_zoomCombo = new QComboBox(bar);
-    m_zoomCombo->setObjectName(QStringLiteral("CBZoomRate"));
-    m_zoomCombo->setToolTip(QStringLiteral("放大倍数"));
-    m_zoomCombo->setMinimumContentsLength(5);
-    bar->addWidget(m_zoomCombo);
-    bar->addAction(act("acZoomFit"));
-    bar->addAction(m_fullView);
-    bar->addAction(act("bigCursor"));
-    bar->addSeparator();
-    bar->addAction(act("dxBarButton67"));
-    bar->addAction(act("acLinking"));
-    m_recentCombo = new QComboBox(bar);
-    m_recentCombo->setObjectName(QStringLiteral("cbReopen"));
-    m_recentCombo->setToolTip(QStringLiteral("重新打开"));
-    m_recentCombo->setMinimumContentsLength(16);
-    m_recentCombo->setPlaceholderText(QStringLiteral("重新打开"));
-    bar->addWidget(m_recentCombo);
-    connect(m_recentCombo, &QComboBox::activated, this, [this](int i) {
-        m_shell->ReopenRecent(m_recentCombo->itemText(i));
-        UpdateCaption();
-        refreshRecentCombo();
-    });
-    bar->addAction(act("tbExit"));
-
-    QToolBar* knit = addToolBar(QStringLiteral("编织"));
-    knit->setObjectName(QStringLiteral("dxBarManager1BarKnit"));
-    knit->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const char* n : {"TBColorcount", "dxBarButton80", "btnbresh", "Txjshow", "btnview", "btnlamao", "btnrese",
-                          "dxBarButton18", "btnmulcolor", "Colortool"})
-        knit->addAction(act(n));
-}
-
-void TMainfrm::buildColorDock()
-{
-    m_colorDock = new QDockWidget(m_shell->English() ? QStringLiteral("Color") : QStringLiteral("颜色"), this);
-    m_colorDock->setObjectName(QStringLiteral("dxDockPanelColor"));
-    // Floats when it is first shown (by the selection colour choice).
-    auto* body = new QWidget(m_colorDock);
-    body->setObjectName(QStringLiteral("FloatColorBody"));
-    body->setFixedSize(32 + 3, 26);
-    for (int i = 0; i < 16; ++i) {
-        auto* b = new TColorButton(body);
-        b->setObjectName(QStringLiteral("FloatColor") + QString::number(i));
-        b->setGeometry(2 + 32 * i, 2, 30, 20);
-        b->setFocusPolicy(Qt::NoFocus);
-        m_floatButtons[size_t(i)] = b;
-        // A click takes the colour out of the paste's choice ("×") or back in.
-        connect(b, &QPushButton::pressed, this, [this, i] { m_ctx->ToggleChosenColor(i); });
-    }
-    m_colorDock->setWidget(body);
-    addDockWidget(Qt::BottomDockWidgetArea, m_colorDock);
-}
-
-void TMainfrm::applyTranslations()
-{
-    if (!m_shell->English())
-        return;
-    // A missing or unreadable file leaves the design captions (Chinese).
-    m_translations.load(AppPaths::shippedFile(QStringLiteral("englanguage.ini")));
-    ObjectTranslate::applyPaintWindow(this, m_translations);
-    // Nothing the design shows comes near this; a longer caption is cut.
-    ObjectTranslate::fitLongCaptions(this, 240);
-}
-
-void TMainfrm::rebuildFloatColors()
-{
-    const std::vector<int>& colors = m_ctx->ChosenColorList();
-    for (int i = 0; i < int(m_floatButtons.size()); ++i) {
-        TColorButton* b = m_floatButtons[size_t(i)];
-        if (i >= int(colors.size())) {
-            b->hide();
-            continue;
-        }
-        const bool excluded = colors[size_t(i)] == 255;
-        // An excluded colour keeps its face so the user sees which one it was.
-        if (!excluded)
-            b->setTag(colors[size_t(i)]);
-        paintColorButton(b);
-        b->setText(excluded ? QStringLiteral("×") : QString());
-        b->show();
-    }
-    // As wide as its buttons, not as wide as sixteen (but wide enough for its title).
-    const int shown = std::clamp(int(colors.size()), 1, int(m_floatButtons.size()));
-    if (QWidget* body = m_colorDock->widget())
-        body->setFixedSize(std::max(2 + 32 * shown + 1, fontMetrics().horizontalAdvance(m_colorDock->windowTitle()) + 64), 26);
-    if (!colors.empty() && m_colorDock->isHidden()) {
-        m_colorDock->setFloating(true);
-        m_colorDock->show();
-        m_colorDock->adjustSize();
-        // Beside the canvas, at its top right corner: not over the menu bar or
-        // the screen's corner, and away from where the selection usually is.
-        const QPoint corner = m_view->mapToGlobal(QPoint(m_view->width(), 0));
-        m_colorDock->move(corner.x() - m_colorDock->width() - 8, corner.y() + 8);
-    } else if (m_colorDock->isFloating()) {
-        m_colorDock->adjustSize();
-    }
-}
-
-void TMainfrm::loadCursors()
-{
-    // The cursor files ship beside the program, whatever the working folder.
-    QString folder = AppPaths::shippedFile(QStringLiteral("Cursors"));
-    if (!QFileInfo(folder).isDir())
-        folder = AppPaths::shippedFile(QStringLiteral("cursors"));
-    QStringList missing;
-    for (int id = 1; id <= 11; ++id) {
-        const QString base = QFileInfo(CursorFileName(id)).completeBaseName();
-        if (!QFileInfo::exists(QDir(folder).filePath(base + QStringLiteral(".png"))))
-            missing << base;
-    }
-    if (!missing.isEmpty())
-        m_ask->message(PaintText(PaintMsg::CaptionError, false), PaintText(PaintMsg::ResourceLoadError, false),
-                       Prompts::Icon::Error);
-    m_view->LoadCursors(folder);
-}
-
-// ---------------------------------------------------------------- colours
-
-void TMainfrm::paintColorButton(TColorButton* b)
-{
-    m_colorBar->PaintButton(b);
-}
-
-void TMainfrm::refreshColorButtons()
-{
-    m_colorBar->RefreshButtons();
-    for (TColorButton* b : m_floatButtons)
-        if (b)
-            paintColorButton(b);
-    paintColorButton(m_toolBox->WriteColor());
-}
-
-void TMainfrm::applyMachineTypeToButtons()
-{
-    m_colorBar->ApplyMachineType();
-    m_shell->Settings().MachineType = m_ctx->Document().MachineType;
-    refreshColorButtons();
-    m_colorBar->MarkDrawingColor(m_ctx->DrawingColor());
-}
-
-void TMainfrm::colorButtonPressed(TColorButton* b)
-{
-    const int tag = b->Tag();
-    if (m_ctx->Document().DocumentOpen) {
-        m_shell->Layers().ChooseLayer(tag, true);
-        showColourPanelsFor(m_ctx->Document().EditLayer);
-        syncLayerWidgets();
-        m_view->update();
-    } else {
-        m_ctx->SetDrawingColor(tag);
-    }
-}
-
-void TMainfrm::colorButtonDblClicked(TColorButton* b)
-{
-    const int index = b->Tag();
-    if (index >= 0 && index <= 22) {
-        const QColor initial = QColor::fromRgb(m_ctx->Palette().GetRgb(index));
-        const auto c = m_ask->chooseColor(initial);
-        if (!c)
-            return;
-        m_ctx->Palette().SetRgb(index, c->rgb());
-        if (index <= 20)
-            m_ctx->Document().SetFeederColor(index, c->rgb());
-        m_ctx->SetDrawingColor(index);
-    } else if (index >= 24 && index <= 31) {
-        m_knit->BlendExecute();
-        m_ctx->SetDrawingColor(index);
-    }
-    m_view->SetNeedRender(true);
-    m_view->update();
-}
-
-void TMainfrm::buildColorMenu()
-{
-    m_pmColor = new QMenu(this);
-    m_pmColor->setObjectName(QStringLiteral("PMColor"));
-    struct Entry {
-        const char* name;
-        const char* caption;
-        int item;   // ColorMenuItem, -1 for "更改颜色号"
-        bool checkable;
-    };
-    static const Entry entries[] = {
-        {"SetProtectColor", "保护色", int(ColorMenuItem::SetProtectColor), true},
-        {"SetTransColor", "透明色", int(ColorMenuItem::SetTransColor), true},
-        {"ProtectColors", "保护除此之外的所有颜色", int(ColorMenuItem::ProtectColors), false},
-        {"TransColors", "透明除此之外的所有颜色", int(ColorMenuItem::TransColors), false},
-        {"ClearProtectColors", "清除所有保护色", int(ColorMenuItem::ClearProtectColors), false},
-        {"ClearTransColors", "清除所有透明色", int(ColorMenuItem::ClearTransColors), false},
-        {"ChangeColorIndex", "更改颜色号", -1, false},
-    };
-    for (const Entry& e : entries) {
-        QAction* a = m_pmColor->addAction(QString::fromUtf8(e.caption));
-        a->setObjectName(QString::fromLatin1(e.name));
-        a->setCheckable(e.checkable);
-        if (e.item < 0) {
-            connect(a, &QAction::triggered, this, [this] { ChangeColorIndexExecute(m_pmColorIndex); });
-            continue;
-        }
-        const auto item = ColorMenuItem(e.item);
-        connect(a, &QAction::triggered, this, [this, a, item] {
-            // The toggles read the mark the entry showed when the menu opened
-            // (triggering has flipped it already).
-            const bool shownChecked = a->isCheckable() ? !a->isChecked() : false;
-            RunColorMenuItem(m_ctx->Colors(), item, m_pmColorIndex, shownChecked);
-            m_colorBar->RefreshMarks();
-        });
-    }
-}
-
-void TMainfrm::colorButtonMenu(TColorButton* b, const QPoint& globalPos)
-{
-    m_pmColorIndex = b->Tag() & 255;
-    m_pmColorButton = b;
-    const TColorManager& colors = m_ctx->Colors();
-    auto item = [this](const char* n) { return m_pmColor->findChild<QAction*>(QString::fromLatin1(n)); };
-    // The toggles show whether this colour is in its set now.
-    item("SetProtectColor")->setChecked(colors.IsProtected(uint8_t(m_pmColorIndex)));
-    item("SetTransColor")->setChecked(colors.IsTransparent(uint8_t(m_pmColorIndex)));
-    item("ClearProtectColors")->setEnabled(colors.ProtectedCount() != 0);
-    item("ClearTransColors")->setEnabled(colors.TransparentCount() != 0);
-    m_pmColor->popup(globalPos);
-}
-
-void TMainfrm::ChangeColorIndexExecute(int index)
-{
-    (void)index;
-    TColorButton* b = m_pmColorButton;
-    const auto v = m_knit->ChangeColorIndexExecute();
-    if (!v || !b)
-        return;
-    // The button now stands for the new index; the picture is not touched.
-    b->setTag(*v);
-    paintColorButton(b);
-    m_colorBar->RefreshMarks();
-}
-
-// ---------------------------------------------------------------- layers
-
-void TMainfrm::showColourPanelsFor(int layer)
-{
-    m_colorBar->ShowPanelsFor(layer);
-}
-
-void TMainfrm::layerButtonClicked(int tag)
-{
-    if (!m_ctx->Document().DocumentOpen)
-        return;
-    m_shell->Layers().ChooseLayer(tag);
-    showColourPanelsFor(m_ctx->Document().EditLayer);
-    syncLayerWidgets();
-    m_view->SetNeedRender(true);
-    m_view->update();
-}
-
-void TMainfrm::syncLayerWidgets()
-{
-    const LayerBoxes& boxes = m_shell->Layers().Boxes();
-    for (int i = 0; i < LayerPanel::BoxCount; ++i) {
-        QCheckBox* box = m_layerPanel->Box(i);
-        QSignalBlocker block(box);
-        box->setChecked(boxes.checked[size_t(i)]);
-        box->setEnabled(boxes.enabled[size_t(i)] && !(i == BoxOverlap && !m_showOverlap->isChecked()));
-    }
-    {
-        QSignalBlocker block(m_layerPanel->AllBox());
-        m_layerPanel->AllBox()->setChecked(boxes.all);
-    }
-    const int pressed = LayerPanel::ButtonOfLayer(m_ctx->Document().EditLayer);
-    for (int i = 0; i < LayerPanel::ButtonCount; ++i)
-        m_layerPanel->Button(i)->setBackColor(i == pressed && m_ctx->Document().DocumentOpen ? QColor(192, 192, 192)
-                                                                                             : QColor(Qt::white));
-    showColourPanelsFor(m_ctx->Document().EditLayer);
-    m_view->SetNeedRender(true);
-    m_view->update();
-}
-
-void TMainfrm::showLayerButtons()
-{
-    m_layerPanel->Button(2)->setVisible(m_showOverlap->isChecked());
-    m_layerPanel->Button(4)->setVisible(m_showHeel->isChecked());
-    m_layerPanel->Button(5)->setVisible(m_showShuttle->isChecked());
-    m_shell->Settings().Csshow = m_showOverlap->isChecked();
-    m_shell->Settings().Hgshow = m_showHeel->isChecked();
-    m_shell->Settings().Zsshow = m_showShuttle->isChecked();
-    syncLayerWidgets();
-}
-
 // ---------------------------------------------------------------- state
 
 void TMainfrm::UpdateCaption()
@@ -917,7 +347,11 @@ void TMainfrm::updateSelectDependentControls()
     m_toolBox->UpdateSelectDependentControls();
     if (m_region) {
         auto* select = findChild<QAbstractButton*>(QStringLiteral("TBSelect"));
-        m_region->FollowSelectButton(select && select->isChecked());
+        const bool down = select && select->isChecked();
+        // The selection's commands are enabled exactly while its button is down.
+        if (QAction* probe = CommandAction("acFCopy"); probe && probe->isEnabled() != down)
+            m_commands->SetEnabled(CommandNeeds::Selection, down);
+        m_region->FollowSelectButton(down);
     }
 }
 
@@ -1010,10 +444,8 @@ void TMainfrm::selectHandTool()
 void TMainfrm::setUndoActions(bool canUndo, bool canRedo)
 {
     // The menu entries and the bar buttons are separate actions.
-    m_acUndo->setEnabled(canUndo);
-    m_acRedo->setEnabled(canRedo);
-    findChild<QAction*>(QStringLiteral("TBUndo"))->setEnabled(canUndo);
-    findChild<QAction*>(QStringLiteral("TBRedu"))->setEnabled(canRedo);
+    m_commands->SetEnabled(CommandNeeds::UndoStep, canUndo);
+    m_commands->SetEnabled(CommandNeeds::RedoStep, canRedo);
 }
 
 TColorButton* TMainfrm::ColorButton(int j) const
@@ -1028,106 +460,14 @@ bool TMainfrm::OpenFromCommandLine(const QString& path)
     return m_shell->OpenFile(FileNames::absolute(path));
 }
 
-// ---------------------------------------------------------------- dialogs
-
-std::optional<PaintDialogs::NewPattern> TMainfrm::askNewPattern(const NewPattern& preset)
-{
-    TfrmSetWH dlg(m_shell->English(), this);
-    dlg.setValues(preset.width, preset.height, preset.machineType);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return NewPattern{dlg.patternWidth(), dlg.patternHeight(), dlg.machineType()};
-}
-
-std::optional<ParaSetValues> TMainfrm::askParaSet(const ParaSetValues& preset)
-{
-    TParaSet dlg(m_shell->English(), *m_ask, this);
-    dlg.setValues(preset);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.values();
-}
-
-std::optional<int> TMainfrm::askMachineType(int current)
-{
-    Tfrmjxchoose dlg(m_shell->English(), this);
-    dlg.setMachineType(current);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.machineType();
-}
-
-// ---------------------------------------------------------------- knitting
-
-void TMainfrm::buildKnitActions()
+void TMainfrm::connectKnitSignals()
 {
     KnitCommands& k = *m_knit;
     auto repaint = [this] {
         m_view->SetNeedRender(true);
         m_view->update();
     };
-    connect(makeAction("TBColorcount", QStringLiteral("颜色配置")), &QAction::triggered, this, [&k, repaint] {
-        k.TBColorcountExecute();
-        repaint();
-    });
-    connect(makeAction("btnAutoMap", QStringLiteral("自动配色")),
-            &QAction::triggered, this, [this] { m_autoMap->Execute(); });
     connect(m_autoMap.get(), &AutoMapCommand::changed, this, repaint);
-    connect(makeAction("dxBarButton68", QStringLiteral("颜色显示")), &QAction::triggered, this,
-            [&k] { k.ColorDisplayExecute(); });
-    connect(makeAction("btncoloryz", QStringLiteral("配色保存")), &QAction::triggered, this,
-            [&k] { k.SaveFeederColoursExecute(); });
-    connect(makeAction("btncolor", QStringLiteral("重置配色")), &QAction::triggered, this, [&k, repaint] {
-        k.ResetFeederColoursExecute();
-        repaint();
-    });
-    connect(makeAction("Button1", QStringLiteral("颜色使用")), &QAction::triggered, this, [&k, repaint] {
-        k.ColourUsageExecute();
-        repaint();
-    });
-    connect(makeAction("dxBarButton80", QStringLiteral("互换")), &QAction::triggered, this, [this, &k, repaint] {
-        // The hand tool first: choosing it shows its own help, which would
-        // replace the exchange's status text.
-        selectHandTool();
-        k.ExchangeExecute();
-        repaint();
-    });
-    connect(makeAction("btnbresh", QStringLiteral("刷新")), &QAction::triggered, this, [&k, repaint] {
-        k.RefreshExecute();
-        repaint();
-    });
-    m_layerViewAction = makeAction("Txjshow", QStringLiteral("图层"));
-    m_layerViewAction->setCheckable(true);
-    connect(m_layerViewAction, &QAction::triggered, this, [this, &k, repaint](bool down) {
-        if (k.LayerViewExecute(down)) {
-            if (m_zoomCombo->count() > 9)
-                m_zoomCombo->setCurrentIndex(9);   // "10x1": the marks need room
-        }
-        repaint();
-    });
-    m_previewAction = makeAction("btnview", QStringLiteral("预览"));
-    m_previewAction->setCheckable(true);
-    connect(m_previewAction, &QAction::triggered, this, [this, &k, repaint](bool down) {
-        if (down)
-            selectHandTool();
-        k.PreviewExecute(down);
-        repaint();
-    });
-    connect(makeAction("btnlamao", QStringLiteral("拉毛")), &QAction::triggered, this, [&k, repaint] {
-        k.MarkByColourExecute(true);
-        repaint();
-    });
-    connect(makeAction("btnrese", QStringLiteral("重色")), &QAction::triggered, this, [&k, repaint] {
-        k.MarkByColourExecute(false);
-        repaint();
-    });
-    connect(makeAction("dxBarButton18", QStringLiteral("主梭色")), &QAction::triggered, this,
-            [&k] { k.MainShuttleExecute(); });
-    connect(makeAction("btnmulcolor", QStringLiteral("混合色")), &QAction::triggered, this,
-            [&k] { k.BlendExecute(); });
-    connect(makeAction("Colortool", QStringLiteral("后跟设置")), &QAction::triggered, this,
-            [&k] { k.HeelExecute(); });
-
     connect(&k, &KnitCommands::layersChanged, this, [this] { syncLayerWidgets(); });
     connect(&k, &KnitCommands::namedColoursChanged, this, [this, repaint] {
         applyMachineTypeToButtons();
@@ -1143,67 +483,6 @@ void TMainfrm::buildKnitActions()
     });
     connect(&k, &KnitCommands::overlapButtonWanted, this, [this] { m_showOverlap->setChecked(true); });
     connect(&k, &KnitCommands::statusText, this, [this](const QString& t) { setStatus(4, t); });
-}
-
-std::optional<std::vector<int>> TMainfrm::askColorsSetting(const ColorsSettingRequest& request)
-{
-    TfrmColorsSetting dlg(m_ctx->Document(), request, *m_ask, this);
-    if (m_shell->English())
-        ObjectTranslate::applyPaintForm(&dlg, m_translations, QStringLiteral("ColorsSetting"), true);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.Targets();
-}
-
-std::optional<std::pair<int, int>> TMainfrm::askColorExchange(const std::vector<int>& candidates)
-{
-    Tfrmcolorhh dlg(m_ctx->Document(), candidates, this);
-    if (dlg.exec() != QDialog::Accepted || dlg.First() < 0 || dlg.Second() < 0)
-        return std::nullopt;
-    return std::make_pair(dlg.First(), dlg.Second());
-}
-
-std::optional<int> TMainfrm::askColorIndex()
-{
-    TChangeColorIndexFrm dlg(m_shell->English(), this);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.Value();
-}
-
-std::optional<std::vector<int>> TMainfrm::askMarkColours(const std::vector<int>& candidates, bool terry)
-{
-    TFrmlamao dlg(m_ctx->Document(), candidates, this);
-    dlg.setWindowTitle(QStringLiteral("Option"));
-    (void)terry;
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.Ticked();
-}
-
-std::optional<KnitDialogs::MainShuttleValues> TMainfrm::askMainShuttle(const MainShuttleValues& stored)
-{
-    TFrmzspzcolor dlg(m_shell->English(), stored.Config, stored.Params, this);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return MainShuttleValues{dlg.Config(), dlg.Params()};
-}
-
-std::optional<std::array<PatternData::BlendSet, 8>> TMainfrm::askBlendSets(
-    const std::array<PatternData::BlendSet, 8>& stored, int feederCount)
-{
-    Tfrmhhsset dlg(m_shell->English(), stored, feederCount, this);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.Sets();
-}
-
-std::optional<std::array<uint8_t, 8>> TMainfrm::askHeel(const std::array<uint8_t, 8>& stored)
-{
-    TfrmHeelset dlg(m_shell->English(), stored, this);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.Params();
 }
 
 // ---------------------------------------------------------------- events
@@ -1238,73 +517,11 @@ void TMainfrm::resizeEvent(QResizeEvent* e)
     fitToolBars();
 }
 
-void TMainfrm::fitToolBars()
-{
-    // Captions beside the icons as far as the bar fits the window; from the
-    // right end on, entries drop their captions (kept as tool tips and in
-    // the menus) until it does, so nothing hides behind the overflow arrow.
-    // Without icon files every caption stays.
-    auto* bar = findChild<QToolBar*>(QStringLiteral("dxBarManager1Bar1"));
-    if (!bar || m_fittingToolBar)
-        return;
-    m_fittingToolBar = true;
-    QList<QToolButton*> buttons;
-    bool icons = true;
-    for (QAction* a : bar->actions()) {
-        auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
-        if (!b || a->isSeparator())
-            continue;
-        buttons << b;
-        icons = icons && !a->icon().isNull();
-    }
-    for (QToolButton* b : buttons)
-        b->setToolButtonStyle(icons ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
-    const int room = width() - 4;
-    if (icons) {
-        bar->layout()->invalidate();
-        for (int i = int(buttons.size()) - 1; i >= 0 && bar->sizeHint().width() > room; --i) {
-            buttons[i]->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            bar->layout()->invalidate();
-        }
-    }
-    m_fittingToolBar = false;
-}
-
 void TMainfrm::wheelEvent(QWheelEvent* e)
 {
     // A turn over the window's other parts scrolls the pattern too.
     m_box->Wheel(e->angleDelta(), e->modifiers(), QPoint(-1, -1));
     e->accept();
-}
-
-void TMainfrm::placeOverview()
-{
-    // The overview keeps the pattern's proportions, at most 200 pixels wide;
-    // it follows the panel's height as the window is resized.
-    const PatternDocument& doc = m_ctx->Document();
-    // The motif panel, when shown, takes the bottom of the panel.
-    constexpr int motifHeight = 330;
-    const bool motif = m_motifPanel && m_motifPanel->isVisibleTo(m_panel6);
-    if (m_motifPanel)
-        m_motifPanel->setGeometry(4, std::max(0, m_panel6->height() - motifHeight - 4), 200, motifHeight);
-    const int ph = std::max(50, m_panel6->height() - 8 - (motif ? motifHeight + 4 : 0));
-    if (doc.PatternHeight <= 0 || doc.PatternWidth <= 0)
-        return;
-    const int v = int((qint64(ph) * doc.PatternWidth) / doc.PatternHeight);
-    if (v <= 200)
-        m_overview->setGeometry(4, 4, std::max(8, v - 8), ph - 8);
-    else
-        m_overview->setGeometry(4, 4, 192, std::max(8, int(qint64(192) * doc.PatternHeight / doc.PatternWidth)));
-}
-
-void TMainfrm::fitColorBar()
-{
-    if (!m_colorScroll)
-        return;
-    // Room for the scroll bar only while the buttons do not fit.
-    const bool scrolls = m_colorBar->minimumSizeHint().width() > m_colorScroll->width();
-    const int bar = m_colorScroll->horizontalScrollBar()->sizeHint().height();
-    m_colorScroll->setFixedHeight(m_colorBar->height() + (scrolls ? bar : 0));
 }
 
 bool TMainfrm::eventFilter(QObject* obj, QEvent* e)

@@ -4,11 +4,16 @@
 // middle, the colour bar at the bottom (ColorBar), the overview on the right
 // and the five-panel status bar (StatusPanels). The window wires the panels
 // to the shell's commands and follows the shell's and the document's signals.
+// Its commands are one table (mainunt_Commands.cpp); the window is split by
+// part: mainunt.cpp (start-up, state, events), mainunt_Menus.cpp (menus, tool
+// bars, pop-ups), mainunt_Colors.cpp (colour buttons and layers),
+// mainunt_Dialogs.cpp (the dialogs the commands ask through).
 #include "sockpaint/app/AutoMapCommand.h"
 #include "sockpaint/app/KnitCommands.h"
 #include "sockpaint/app/ShellCommands.h"
 
 #include "common/ProfileFile.h"
+#include "common/widgets/CommandTable.h"
 #include "common/widgets/QtPrompts.h"
 
 #include <QMainWindow>
@@ -60,6 +65,13 @@ public:
     TColorButton* ColorButton(int j) const;
     // The knitting-data commands (control areas, rounds, pattern library).
     KnittingActions* Knitting() const { return m_knitting; }
+    // The region commands (selection, copy, mirror, rotate, text).
+    RegionActions* Region() const { return m_region; }
+
+    // Every command of the menus, tool bars and the selection pop-up.
+    static const std::vector<CommandEntry<TMainfrm>>& CommandTable();
+    // The action made from a table entry; null for a name the table does not hold.
+    QAction* CommandAction(const char* name) const;
 
     // Opens a pattern given on the command line.
     bool OpenFromCommandLine(const QString& path);
@@ -94,10 +106,27 @@ private:
     std::optional<std::array<PatternData::BlendSet, 8>> askBlendSets(const std::array<PatternData::BlendSet, 8>& stored,
                                                                      int feederCount) override;
     std::optional<std::array<uint8_t, 8>> askHeel(const std::array<uint8_t, 8>& stored) override;
-    void buildKnitActions();
+    void connectKnitSignals();
 
-    QAction* makeAction(const char* name, const QString& text, const QKeySequence& key = QKeySequence());
-    void buildActions();
+    // Whether a command of the table may run now; a refused one has said why.
+    bool commandAllowed(CommandNeeds needs);
+    // Command bodies of the table (mainunt_Commands.cpp).
+    void repaintCanvas();
+    void aboutExecute();
+    void guideExecute();
+    void languageExecute(bool english);
+    void showNextLanguage();
+    void linkingExecute();
+    void machineTypeExecute();
+    void undoExecute();
+    void redoExecute();
+    void fullViewToggled(bool down);
+    void gridToggled(bool on);
+    void gridColorChosen(int choice);
+    void exchangeExecute();
+    void layerViewExecute(bool down);
+    void previewExecute(bool down);
+
     void buildMenus();
     void buildToolBars();
     void buildColorDock();
@@ -142,6 +171,7 @@ private:
     std::unique_ptr<PaintShell> m_shell;
     std::unique_ptr<KnitCommands> m_knit;
     std::unique_ptr<AutoMapCommand> m_autoMap;
+    std::unique_ptr<CommandActions<TMainfrm>> m_commands;
     QAction* m_layerViewAction = nullptr;
     QAction* m_previewAction = nullptr;
     TColorButton* m_pmColorButton = nullptr;
@@ -153,6 +183,7 @@ private:
     QWidget* m_panel6 = nullptr;
     QDockWidget* m_rightDock = nullptr;
     QDockWidget* m_colorDock = nullptr;
+    QDockWidget* m_knittedDock = nullptr;
     QComboBox* m_zoomCombo = nullptr;
     QComboBox* m_recentCombo = nullptr;
     ToolBoxPanel* m_toolBox = nullptr;

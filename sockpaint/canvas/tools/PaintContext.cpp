@@ -96,9 +96,16 @@ QString PaintContext::Text(const char* chinese, const char* english) const
     return EnglishInterface() ? QString::fromUtf8(english) : QString::fromUtf8(chinese);
 }
 
+bool PaintContext::DocumentReady() const
+{
+    // Open and with a picture: every command that needs a document reads or
+    // writes the canvas, and an open document without one has nothing to edit.
+    return DocumentOpen() && m_document->HasCanvas();
+}
+
 bool PaintContext::RequireDocument()
 {
-    if (DocumentOpen())
+    if (DocumentReady())
         return true;
     if (m_prompts)
         m_prompts->message(PaintText(PaintMsg::CaptionInformation, EnglishInterface()),

@@ -113,7 +113,9 @@ public:
 
     // Messages in the language of the interface.
     QString Text(const char* chinese, const char* english) const;
-    // "请先打开文件或新建花型！"; returns false when no document is open.
+    // Whether a command that needs a document may run: one is open and has a picture.
+    bool DocumentReady() const;
+    // "请先打开文件或新建花型！"; returns false when no document is ready (DocumentReady).
     bool RequireDocument();
     // An error box ("错误" / "Error") when prompts are set.
     void ShowError(const QString& text);

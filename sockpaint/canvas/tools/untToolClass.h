@@ -34,7 +34,6 @@ enum ToolId {
     ToolClear = 15,
     ToolAdd = 16,
 };
-constexpr int ToolIdCount = 16;
 
 enum class TMouseButton { Left, Right, Middle };
 

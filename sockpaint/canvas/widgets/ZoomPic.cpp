@@ -24,21 +24,6 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 
-struct CursorFile {
-    int id;
-    const char* name;
-    int hotX;
-    int hotY;
-};
-
-// Our own cursor pictures (data/cursors) with their hot spots.
-const CursorFile kCursorFiles[] = {
-    {crSelect, "Select", 15, 15},   {crPen, "Pen", 1, 30},        {crPick, "Pick", 2, 29},
-    {crEllipse, "Ellipse", 15, 15}, {crRectangle, "Rectangle", 15, 15}, {crFill, "Fill", 3, 28},
-    {crLine, "Line", 15, 15},       {crMove, "Move", 15, 15},     {crMoveMouseDown, "MoveMouseDown", 15, 15},
-    {crRecolor, "Recolor", 3, 28},  {crEraser, "Eraser", 4, 27},
-};
-
 TShiftState shiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons, bool dbl)
 {
     TShiftState s = 0;
@@ -82,7 +67,6 @@ TZoomImage::TZoomImage(QWidget* parent) : QWidget(parent)
     m_coordLabel->setAutoFillBackground(true);
     m_coordLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_coordLabel->hide();
-    m_cursors.resize(12);
     m_emptyCanvas = QImage(0, 0, QImage::Format_Indexed8);
     ResetView();
 }
@@ -458,7 +442,9 @@ void TZoomImage::SetShowSelectionFrame(bool show)
 
 void TZoomImage::LoadCursors(const QString& folder)
 {
-    for (const CursorFile& f : kCursorFiles) {
+    for (const CanvasCursorFile& f : CanvasCursorFiles()) {
+        if (f.id >= m_cursors.size())
+            m_cursors.resize(f.id + 1);
         const QString path = QDir(folder).filePath(QString::fromLatin1(f.name) + QStringLiteral(".png"));
         QPixmap pm(path);
         if (!pm.isNull())
@@ -785,7 +771,7 @@ bool TZoomImage::DispatchKey(int qtKey, Qt::KeyboardModifiers mods)
         return false;
     const int before = vk;
     CanvasKeyDown(*m_ctx, vk);
-    return vk != before || m_ctx->Tools().CurrentToolId() == ToolDot || m_ctx->Tools().CurrentToolId() == ToolPolygon;
+    return vk != before || ToolTakesMoveKeys(m_ctx->Tools().CurrentToolId());
 }
 
 void TZoomImage::keyPressEvent(QKeyEvent* e)

@@ -3,6 +3,7 @@
 
 #include "sockchain/chain/ChainCommands.h"
 #include "sockchain/editor/ChainShapes.h"
+#include "sockchain/editor/EditorTexts.h"
 #include "sockchain/editor/CsszUt.h"
 #include "sockchain/editor/BjwzUt.h"
 #include "sockchain/editor/BxcopyUt.h"
@@ -38,6 +39,10 @@
 #include <QMenuBar>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QToolBar>
+
+#include <map>
+#include <set>
 
 using namespace chaintest;
 
@@ -237,7 +242,7 @@ TEST_F(EditorFixture, EveryDialogSpeaksTheInterfaceLanguage)
         {QStringLiteral("Qfdz"), [&](bool en) { return std::make_unique<TfrmQfdz>(w, en, 1, 1, QStringLiteral("I"), 10); }},
         {QStringLiteral("Szsz"), [&](bool en) { return std::make_unique<TFrmSzsz>(w, en, QStringLiteral("1C"), 0, 0); }},
         {QStringLiteral("Szzsz"), [&](bool en) { return std::make_unique<TFrmSzzsz>(w, en, QStringLiteral("MM-1"), 0, 0); }},
-        {QStringLiteral("Xhsz"), [&](bool en) { return std::make_unique<TfrmXhsz>(w, en, 1, 1, 1); }},
+        {QStringLiteral("Xhsz"), [&](bool en) { return std::make_unique<TfrmChainXhsz>(w, en, 1, 1, 1); }},
         {QStringLiteral("Xzzl"), [&](bool en) { return std::make_unique<TfrmXzzl>(w, en, 0); }},
         {QStringLiteral("xzzlsz"), [&](bool en) { return std::make_unique<Tfrmxzzlsz>(w, en, prompts, sets, 144); }},
         {QStringLiteral("ztljmd"), [&](bool en) { return std::make_unique<TFrmztljmd>(w, en, table, table, table); }},
@@ -259,5 +264,75 @@ TEST_F(EditorFixture, EveryDialogSpeaksTheInterfaceLanguage)
                     QStringLiteral("sockchain-%1-%2.png").arg(name, en ? QStringLiteral("en") : QStringLiteral("zh"))));
             }
         }
+    }
+}
+
+// The menu bar and the tool bar show exactly the command table's actions, with
+// their shortcuts, in both languages; undo and redo wait for an edit.
+TEST_F(EditorFixture, CommandTableCoversTheBarsInBothLanguages)
+{
+    const std::map<QString, QString> keys = {
+        {"acOpen", "Ctrl+O"}, {"acSave", "Ctrl+S"}, {"acSaveAs", "Ctrl+Shift+S"},
+        {"acUndo", "Ctrl+Z"}, {"acRedo", "Ctrl+Y; Ctrl+Shift+Z"}, {"acExit", "Ctrl+Q"}, {"acGuide", "F1"},
+    };
+    const QByteArray ini = readAll(shipped(QStringLiteral("ZAraduvidi.ini")));
+    ASSERT_FALSE(ini.isEmpty());
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        QByteArray text = ini;
+        if (english)
+            text.replace("[Language]\n", "[Language]\nEnglish=1\n");
+        writeFile(QStringLiteral("ZAraduvidi.ini"), text);
+        open();
+        std::set<QString> names;
+        for (const auto& e : TfrmMain::CommandTable()) {
+            names.insert(QString::fromLatin1(e.name));
+            QAction* a = win->CommandAction(e.name);
+            ASSERT_NE(a, nullptr) << e.name;
+            // A language is named in its own words, whatever the interface speaks.
+            const bool chinese = english ? false : QLatin1String(e.name) != QLatin1String("acLangEnglish");
+            EXPECT_EQ(a->text().contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))), chinese)
+                << e.name << " " << qPrintable(a->text());
+            const auto k = keys.find(QString::fromLatin1(e.name));
+            EXPECT_EQ(a->shortcuts(), k == keys.end() ? QList<QKeySequence>() : QKeySequence::listFromString(k->second))
+                << e.name;
+        }
+        std::set<QString> shown;
+        for (QAction* a : win->menuBar()->actions()) {
+            const QList<QAction*> items = a->menu() ? a->menu()->actions() : QList<QAction*>{a};
+            for (QAction* i : items) {
+                // Sub-menus count by their entries; the example files are documents, not commands.
+                if (i->menu()) {
+                    if (i->menu()->objectName() != QLatin1String("mnExamples"))
+                        for (QAction* sub : i->menu()->actions())
+                            shown.insert(sub->objectName());
+                    continue;
+                }
+                shown.insert(i->objectName());
+            }
+        }
+        for (QToolBar* bar : win->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                shown.insert(a->objectName());
+        EXPECT_EQ(shown, names);
+        EXPECT_FALSE(win->CommandAction("acUndo")->isEnabled());
+        EXPECT_FALSE(win->CommandAction("acRedo")->isEnabled());
+    }
+}
+
+// The editor's texts chosen in code: every one in both languages, and the
+// grid headings with as many columns in each.
+TEST(EditorTexts, EveryTextInBothLanguages)
+{
+    const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    for (int i = 0; i < int(EditorText::Count); ++i) {
+        const auto id = EditorText(i);
+        SCOPED_TRACE(i);
+        const QString en = EditorTextOf(id, true);
+        const QString zh = EditorTextOf(id, false);
+        EXPECT_FALSE(en.isEmpty());
+        EXPECT_FALSE(en.contains(cjk)) << qPrintable(en);
+        EXPECT_TRUE(zh.contains(cjk)) << qPrintable(zh);
+        EXPECT_EQ(EditorTextItems(id, true).size(), EditorTextItems(id, false).size());
     }
 }

@@ -20,12 +20,16 @@
 #include "sockpaint/knitting/widgets/XhszUt.h"
 #include "sockpaint/knitting/widgets/untQssz.h"
 #include "sockpaint/knitting/widgets/untWeaveMan.h"
+#include "sockpaint/shell/ShellTexts.h"
+#include "sockpaint/shell/ToolBoxPanel.h"
+#include "sockpaint/shell/ToolIcons.h"
 #include "sockpaint/shell/untAbout.h"
 #include "sockpaint/shell/untParaSet.h"
 #include "sockpaint/shell/untSetWH.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -183,6 +187,69 @@ TEST(Translation, ShippedFileCoversEveryControlOfTheMainWindow)
             std::printf("%s\n", qPrintable(m));
     EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QLatin1Char('\n')));
     EXPECT_TRUE(leftChinese.isEmpty()) << qPrintable(leftChinese.join(QLatin1Char('\n')));
+}
+
+// Everything a tool shows comes from its table entry: an icon that ships, a
+// cursor that ships (or a platform shape), a Chinese caption with its English
+// hint in the shipped file, help in both languages or in none; and the tool
+// box holds exactly the table's buttons, in its order.
+TEST(Translation, EveryToolOfTheTableHasIconCursorAndBothLanguages)
+{
+    const ProfileFile shipped = shippedFile();
+    const QDir beside(QCoreApplication::applicationDirPath());
+    QStringList inTable;
+    for (const ToolDescriptor& d : ToolDescriptors()) {
+        if (!HasToolButton(d))
+            continue;
+        const QString name = QString::fromLatin1(d.objectName);
+        inTable << name;
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_NE(d.icon, nullptr);
+        EXPECT_TRUE(beside.exists(QStringLiteral("icons/tools/") + ToolIconFile(name)));
+        EXPECT_FALSE(ToolIconByFile(QString::fromLatin1(d.icon)).isNull());
+        if (d.cursor > 0)
+            EXPECT_TRUE(beside.exists(QStringLiteral("cursors/") + CursorFileName(d.cursor)));
+        else
+            EXPECT_GE(d.cursor, int(crRows));
+        EXPECT_TRUE(hasChinese(QString::fromUtf8(d.caption)));
+        const QString hint = shipped.readString(QStringLiteral("Translations"), name + QStringLiteral(".Hint"));
+        EXPECT_FALSE(hint.isEmpty());
+        EXPECT_FALSE(hasChinese(hint));
+        EXPECT_EQ(d.helpZh == nullptr, d.helpEn == nullptr);
+        if (d.helpZh) {
+            EXPECT_TRUE(hasChinese(ToolHelpText(d.command, false)));
+            EXPECT_FALSE(hasChinese(ToolHelpText(d.command, true)));
+        }
+    }
+    // Every cursor the view loads ships.
+    for (const CanvasCursorFile& f : CanvasCursorFiles())
+        EXPECT_TRUE(beside.exists(QStringLiteral("cursors/") + CursorFileName(f.id))) << f.name;
+
+    EnglishRig zh(false);
+    auto* box = zh.w->findChild<ToolBoxPanel*>();
+    ASSERT_NE(box, nullptr);
+    QStringList shown;
+    for (QAbstractButton* b : box->Group()->buttons())
+        shown << b->objectName();
+    EXPECT_EQ(shown, inTable);
+}
+
+// The window's texts chosen in code: every one in both languages, and lists
+// with as many items in each.
+TEST(Translation, ShellTextsInBothLanguages)
+{
+    for (int i = 0; i < int(ShellText::Count); ++i) {
+        const auto id = ShellText(i);
+        SCOPED_TRACE(i);
+        const QString en = ShellTextOf(id, true);
+        const QString zh = ShellTextOf(id, false);
+        EXPECT_FALSE(en.isEmpty());
+        EXPECT_FALSE(hasChinese(en)) << qPrintable(en);
+        EXPECT_TRUE(hasChinese(zh)) << qPrintable(zh);
+        EXPECT_EQ(ShellTextItems(id, true).size(), ShellTextItems(id, false).size());
+    }
+    EXPECT_EQ(ShellTextItems(ShellText::MirrorDirectionItems, true),
+              (QStringList{QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Left"), QStringLiteral("Right")}));
 }
 
 // A translation file may carry captions far longer than the design's (a

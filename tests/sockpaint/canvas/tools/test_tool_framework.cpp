@@ -64,6 +64,8 @@ TEST_F(ToolTest, WithoutADocumentEveryToolButtonOnlyAsks)
 {
     doc().DocumentOpen = false;
     for (const ToolDescriptor& info : ToolDescriptors()) {
+        if (!HasToolButton(info))
+            continue;
         prompts.clear();
         EXPECT_FALSE(RunToolCommand(*ctx, info.command)) << info.objectName;
         ASSERT_EQ(prompts.calls.size(), 1u) << info.objectName;
@@ -166,6 +168,11 @@ TEST_F(ToolTest, TheTableIsTheOnlySourceOfButtonsAndTools)
     EXPECT_EQ(typeid(ctx->Tools().FindTool(ToolSelect)), typeid(TSelectTool));
     // The pattern tool has no tool-box button but is registered all the same.
     EXPECT_EQ(typeid(ctx->Tools().FindTool(ToolWeave)), typeid(TWeaveTool));
+    // The keys the canvas leaves to the tool follow the table.
+    EXPECT_TRUE(ToolTakesMoveKeys(ToolDot));
+    EXPECT_TRUE(ToolTakesMoveKeys(ToolPolygon));
+    EXPECT_FALSE(ToolTakesMoveKeys(ToolLine));
+    EXPECT_FALSE(ToolTakesMoveKeys(ToolNone));
 }
 
 // Commands outside the tools (colour configuration, settings dialogs) take
