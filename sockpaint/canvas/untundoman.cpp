@@ -15,7 +15,10 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "common/AtomicFile.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <vector>
@@ -24,6 +27,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <xxhash.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -279,7 +284,7 @@ void TUndoManager::ReleaseUndoFolder()
     m_enabled = false;
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
-    m_stamps.fill(SlotStamp{});
+    m_slots.fill(SlotInfo{});
     m_headers = {};
 }
 
@@ -345,7 +350,7 @@ void TUndoManager::endHistory()
         QFile::remove(AppPaths::join(m_folder, QStringLiteral("oldest.bmp")));
         QFile::remove(AppPaths::join(m_folder, QStringLiteral("oldest.hly")));
     }
-    m_stamps.fill(SlotStamp{});
+    m_slots.fill(SlotInfo{});
     m_headers = {};
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
@@ -437,17 +442,263 @@ void TUndoManager::ClearHistory()
         if (!m_enabled && QFileInfo(m_folder).isDir() && QFileInfo(m_folder).isWritable())
             m_enabled = true;
     }
-    m_stamps.fill(SlotStamp{});
+    m_slots.fill(SlotInfo{});
     m_headers = {};
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
-    // A new document: the snapshot buffer is made ready now, while the
-    // document loads, rather than by the first edit.
-    if (m_enabled && m_bitmap && !m_bitmap->isNull() && m_bitmap->format() == QImage::Format_Indexed8) {
-        const qint64 stride = (qint64(m_bitmap->width()) + 3) & ~qint64(3);
-        m_writer.Prepare(kBmpHeaderSize + stride * m_bitmap->height()
-                         + 1 + 2 * qint64(std::max(m_doc.PatternWidth, 0)) * std::max(m_doc.PatternHeight, 0) + kSettingsSize);
+}
+
+namespace {
+// Blocks of about this many raw bytes (canvas and plane rows together): a
+// pencil click costs one block, and blocks compress well on their own.
+constexpr qint64 kBlockTarget = 256 * 1024;
+// Above this much work a second thread takes half of a pass.
+constexpr qint64 kParallelBytes = qint64(8) << 20;
+// The raw bytes that may wait for the writer before an edit waits for it.
+constexpr qint64 kQueueLimit = qint64(96) << 20;
+constexpr int kPaletteBytes = 256 * 4;
+
+class Hasher {
+public:
+    Hasher() : m_state(XXH3_createState()) {}
+    ~Hasher() { XXH3_freeState(m_state); }
+    Hasher(const Hasher&) = delete;
+    Hasher& operator=(const Hasher&) = delete;
+    void reset() { XXH3_128bits_reset(m_state); }
+    void add(const void* p, size_t n) { XXH3_128bits_update(m_state, p, n); }
+    SnapshotHash digest() const
+    {
+        const XXH128_hash_t h = XXH3_128bits_digest(m_state);
+        return SnapshotHash{h.low64, h.high64};
     }
+
+private:
+    XXH3_state_t* m_state;
+};
+
+SnapshotHash hashBlock(const char* canvas, qint64 canvasBytes, const char* planes, qint64 planeBytes)
+{
+    Hasher h;
+    h.reset();
+    h.add(canvas, size_t(canvasBytes));
+    h.add(planes, size_t(planeBytes));
+    return h.digest();
+}
+
+// Runs fn(from, to) over [0, count): on a large job half on a second thread.
+template <class F>
+void splitWork(uint32_t count, bool large, F fn)
+{
+    if (!large || count < 2) {
+        fn(0u, count);
+        return;
+    }
+    const uint32_t mid = count / 2;
+    std::future<void> other = std::async(std::launch::async, [&fn, mid] { fn(0u, mid); });
+    fn(mid, count);
+    other.get();
+}
+
+QByteArray paletteBytes(const QImage& img)
+{
+    QByteArray out(kPaletteBytes, '\0');
+    const QList<QRgb> table = img.colorTable();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+        out[4 * i] = char(qBlue(c));
+        out[4 * i + 1] = char(qGreen(c));
+        out[4 * i + 2] = char(qRed(c));
+    }
+    return out;
+}
+
+QList<QRgb> paletteFrom(const QByteArray& bytes)
+{
+    QList<QRgb> table;
+    table.reserve(256);
+    for (int i = 0; i < 256; ++i)
+        table.append(qRgb(uint8_t(bytes[4 * i + 2]), uint8_t(bytes[4 * i + 1]), uint8_t(bytes[4 * i])));
+    return table;
+}
+
+// What the writer needs for one snapshot: the changed blocks' raw rows.
+struct SnapshotJob {
+    SnapshotFile::Layout canvas;
+    SnapshotFile::Layout planes;
+    QByteArray palette;
+    QByteArray planesExtra;
+    std::vector<uint32_t> blocks;
+    std::vector<std::vector<char>> canvasRows;
+    std::vector<std::vector<char>> planeRows;
+    QString bitmapPath;
+    QString planesPath;
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    const AtomicFile::Piece piece{bytes.constData(), bytes.size()};
+    return AtomicFile::rewriteScratch(path, std::span<const AtomicFile::Piece>(&piece, 1), reason);
+}
+
+SnapshotWriter::Result runSnapshotJob(int slot, SnapshotJob& job)
+{
+    SnapshotWriter::Result r;
+    r.slot = slot;
+    const size_t count = job.blocks.size();
+    std::vector<std::pair<uint32_t, QByteArray>> canvasOut(count), planesOut(count);
+    qint64 raw = 0;
+    for (size_t i = 0; i < count; ++i)
+        raw += qint64(job.canvasRows[i].size() + job.planeRows[i].size());
+    std::atomic<bool> ok{true};
+    splitWork(uint32_t(count), raw > kParallelBytes, [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to && ok; ++i) {
+            canvasOut[i] = {job.blocks[i], SnapshotFile::CompressBlock(job.canvasRows[i].data(), qint64(job.canvasRows[i].size()))};
+            planesOut[i] = {job.blocks[i], SnapshotFile::CompressBlock(job.planeRows[i].data(), qint64(job.planeRows[i].size()))};
+            if (canvasOut[i].second.isEmpty() || planesOut[i].second.isEmpty())
+                ok = false;
+            // The raw rows go as soon as they are packed.
+            std::vector<char>().swap(job.canvasRows[i]);
+            std::vector<char>().swap(job.planeRows[i]);
+        }
+    });
+    if (!ok) {
+        r.ok = false;
+        r.failedPath = job.bitmapPath;
+        r.reason = QStringLiteral("cannot compress");
+        return r;
+    }
+    if (!writeFile(job.bitmapPath, SnapshotFile::Assemble(SnapshotFile::KindBitmap, job.canvas, job.palette, canvasOut),
+                   &r.reason)) {
+        r.ok = false;
+        r.failedPath = job.bitmapPath;
+    } else if (!writeFile(job.planesPath,
+                          SnapshotFile::Assemble(SnapshotFile::KindPlanes, job.planes, job.planesExtra, planesOut),
+                          &r.reason)) {
+        // Never half a snapshot.
+        QFile::remove(job.bitmapPath);
+        r.ok = false;
+        r.failedPath = job.planesPath;
+    }
+    return r;
+}
+
+// The oldest snapshot's file goes; the next one (which holds only what
+// changed) takes over the blocks it lacks from it and becomes the first.
+bool mergeIntoFirst(const QString& first, const QString& second, QString* reason)
+{
+    QFile a(first), b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("cannot read");
+        return false;
+    }
+    const QByteArray older = a.readAll(), newer = b.readAll();
+    a.close();
+    b.close();
+    SnapshotFile::Header ho, hn;
+    if (!SnapshotFile::ParseHeader(older, ho, reason) || !SnapshotFile::ParseHeader(newer, hn, reason))
+        return false;
+    if (hn.entries.size() != hn.layout.blocks) {
+        if (!(ho.layout == hn.layout) || ho.entries.size() != ho.layout.blocks || ho.kind != hn.kind) {
+            *reason = QStringLiteral("snapshots do not match");
+            return false;
+        }
+        std::vector<std::pair<uint32_t, QByteArray>> blocks;
+        blocks.reserve(ho.entries.size());
+        size_t j = 0;
+        for (const SnapshotFile::Entry& e : ho.entries) {
+            if (j < hn.entries.size() && hn.entries[j].block == e.block) {
+                const SnapshotFile::Entry& f = hn.entries[j++];
+                blocks.emplace_back(f.block, newer.mid(qsizetype(f.offset), f.size));
+            } else {
+                blocks.emplace_back(e.block, older.mid(qsizetype(e.offset), e.size));
+            }
+        }
+        if (!writeFile(first, SnapshotFile::Assemble(hn.kind, hn.layout, hn.extra, blocks), reason))
+            return false;
+        QFile::remove(second);
+        return true;
+    }
+    // The next one holds every block already.
+    QFile::remove(first);
+    if (!QFile::rename(second, first)) {
+        *reason = QStringLiteral("cannot rename");
+        return false;
+    }
+    return true;
+}
+}
+
+struct TUndoManager::Pass {
+    bool compose = false;   // compose the canvas into the edited plane first
+    bool copy = false;      // copy the changed blocks' rows
+    const SlotInfo* against = nullptr;
+    SnapshotFile::Layout canvas;
+    SnapshotFile::Layout planes;
+    std::vector<SnapshotHash> hashes;
+    std::vector<uint8_t> changed;
+    std::vector<std::vector<char>> canvasRows;
+    std::vector<std::vector<char>> planeRows;
+};
+
+void TUndoManager::passOverDocument(Pass& p)
+{
+    const QImage& img = *m_bitmap;
+    const int W = int(p.planes.rowBytes / 2);
+    const int H = int(p.planes.rows);
+    const int layer = m_doc.EditLayer;
+    const ComposeRule rule = composeRule(layer, m_doc.Index1F);
+    const bool canCompose = p.compose && img.width() >= W && img.height() >= H && layer >= 0 && layer <= LayerMainShuttle;
+    const int composed = layer >= LayerHeel ? 1 : 0;
+    const uint8_t f1 = uint8_t(m_doc.Index1F);
+    const uint32_t blocks = p.canvas.blocks;
+    p.hashes.assign(blocks, SnapshotHash{});
+    p.changed.assign(blocks, 0);
+    if (p.copy) {
+        p.canvasRows.assign(blocks, {});
+        p.planeRows.assign(blocks, {});
+    }
+    const std::vector<uint8_t> zeros(size_t(W), 0);
+    auto planeRow = [this, W](int k, uint32_t y) -> uint8_t* {
+        Plane& plane = k == 0 ? m_doc.StitchPlane : m_doc.ShuttlePlane;
+        if (size_t(y) >= plane.size() || plane[size_t(y)].size() < size_t(W))
+            return nullptr;
+        return plane[size_t(y)].data();
+    };
+    const qint64 total = qint64(p.canvas.rows) * p.canvas.rowBytes + qint64(H) * 2 * W;
+    splitWork(blocks, total > kParallelBytes, [&](uint32_t from, uint32_t to) {
+        Hasher h;
+        for (uint32_t b = from; b < to; ++b) {
+            h.reset();
+            for (uint32_t y = p.canvas.first(b); y < p.canvas.end(b); ++y)
+                h.add(img.constScanLine(int(y)), p.canvas.rowBytes);
+            for (uint32_t y = p.planes.first(b); y < p.planes.end(b); ++y) {
+                for (int k = 0; k < 2; ++k) {
+                    uint8_t* row = planeRow(k, y);
+                    if (row && k == composed && canCompose)
+                        composeRow(rule, layer, f1, img.constScanLine(int(y)), row, row, W);
+                    h.add(row ? row : zeros.data(), size_t(W));
+                }
+            }
+            p.hashes[b] = h.digest();
+            p.changed[b] = !p.against || !(p.hashes[b] == p.against->hashes[b]);
+            if (!p.changed[b] || !p.copy)
+                continue;
+            std::vector<char>& c = p.canvasRows[b];
+            c.resize(size_t(p.canvas.blockBytes(b)));
+            for (uint32_t y = p.canvas.first(b); y < p.canvas.end(b); ++y)
+                std::memcpy(c.data() + qint64(y - p.canvas.first(b)) * p.canvas.rowBytes, img.constScanLine(int(y)),
+                            p.canvas.rowBytes);
+            std::vector<char>& q = p.planeRows[b];
+            q.resize(size_t(p.planes.blockBytes(b)));
+            char* to = q.data();
+            for (uint32_t y = p.planes.first(b); y < p.planes.end(b); ++y) {
+                for (int k = 0; k < 2; ++k, to += W) {
+                    const uint8_t* row = planeRow(k, y);
+                    std::memcpy(to, row ? row : zeros.data(), size_t(W));
+                }
+            }
+        }
+    });
 }
 
 bool TUndoManager::writeSnapshot(int n)
@@ -460,83 +711,74 @@ bool TUndoManager::writeSnapshot(int n)
     }
     hs.speeds = m_doc.ControlAreaSizes;
     hs.valid = true;
-    // The snapshot is copied into the writer's buffer here, on the interface
-    // thread, and written to disk in the background.
+
+    // One pass over the document on the interface thread composes the edited
+    // plane, hashes every block and copies the blocks that changed since the
+    // snapshot before this one; compressing and writing them is the
+    // writer's. (A pencil click copies one block; the first snapshot of a
+    // document copies them all.)
     const QImage& img = *m_bitmap;
-    const QByteArray header = bmpHeader(img);
-    const qint64 stride = (qint64(img.width()) + 3) & ~qint64(3);
-    const qint64 bitmapBytes = header.size() + stride * img.height();
     const int W = std::max(m_doc.PatternWidth, 0), H = std::max(m_doc.PatternHeight, 0);
+    const uint32_t rows = uint32_t(std::max(img.height(), H));
+    const uint32_t perBlock = uint32_t(std::clamp<qint64>(kBlockTarget / std::max<qint64>(img.width() + 2 * qint64(W), 1), 1,
+                                                          std::max<qint64>(rows, 1)));
+    const uint32_t blocks = (rows + perBlock - 1) / perBlock;
+    Pass p;
+    p.compose = true;
+    p.copy = true;
+    p.canvas = SnapshotFile::Layout{uint32_t(img.width()), uint32_t(img.height()), perBlock, blocks};
+    p.planes = SnapshotFile::Layout{uint32_t(2 * W), uint32_t(H), perBlock, blocks};
+    const SlotInfo& before = m_slots[size_t(n - 1)];
+    if (n > 1 && before.valid && before.canvas == p.canvas && before.planes == p.planes)
+        p.against = &before;
+    passOverDocument(p);
+
+    auto job = std::make_shared<SnapshotJob>();
+    job->canvas = p.canvas;
+    job->planes = p.planes;
+    job->palette = paletteBytes(img);
     // The knitting settings that the layer dialogs change travel with the planes.
-    const QByteArray settings = encodeSettings(m_doc);
-    const qint64 planesBytes = 1 + 2 * qint64(W) * H + settings.size();
-    std::optional<SnapshotWriter::Result> previous;
-    char* out = m_writer.Begin(bitmapBytes, planesBytes, &previous);
-    if (previous)
-        m_finished = previous;
-
-    // The planes file: EditLayer, then per row the composed stitch bytes of
-    // both planes (the canvas is composed into the edited plane on the way).
-    const int layer = m_doc.EditLayer;
-    const ComposeRule rule = composeRule(layer, m_doc.Index1F);
-    const bool canCompose = img.width() >= W && img.height() >= H && layer >= 0 && layer <= LayerMainShuttle;
-    const int composed = layer >= LayerHeel ? 1 : 0;
-    uint8_t* planesOut = reinterpret_cast<uint8_t*>(out + bitmapBytes);
-    *planesOut = uint8_t(layer);
-    auto copyPlaneRows = [&](int from, int to) {
-        uint8_t* p = planesOut + 1 + 2 * qint64(W) * from;
-        for (int y = from; y < to; ++y) {
-            for (int k = 0; k < 2; ++k, p += W) {
-                Plane& plane = k == 0 ? m_doc.StitchPlane : m_doc.ShuttlePlane;
-                if (size_t(y) >= plane.size() || plane[size_t(y)].size() < size_t(W)) {
-                    std::memset(p, 0, size_t(W));
-                    continue;
-                }
-                uint8_t* row = plane[size_t(y)].data();
-                if (k == composed && canCompose)
-                    composeRow(rule, layer, uint8_t(m_doc.Index1F), img.constScanLine(y), row, p, W);
-                else
-                    std::memcpy(p, row, size_t(W));
-            }
-        }
-    };
-    // On a large pattern a second thread copies most plane rows meanwhile
-    // (each thread its own rows), so the interface thread copies about half.
-    const bool large = bitmapBytes + planesBytes > (qint64(8) << 20);
-    const int split = large ? int(std::clamp<qint64>((qint64(H) * 3) / 4, 0, H)) : 0;
-    std::future<void> helper;
-    if (split > 0)
-        helper = std::async(std::launch::async, copyPlaneRows, 0, split);
-
-    // The bitmap: header and palette, then the scan lines (4-byte aligned like BMP rows).
-    std::memcpy(out, header.constData(), size_t(header.size()));
-    char* pixels = out + header.size();
-    if (img.bytesPerLine() == stride) {
-        std::memcpy(pixels, img.constBits(), size_t(stride * img.height()));
-    } else {
-        for (int y = 0; y < img.height(); ++y) {
-            std::memcpy(pixels + stride * y, img.constScanLine(y), size_t(img.width()));
-            std::memset(pixels + stride * y + img.width(), 0, size_t(stride - img.width()));
-        }
+    job->planesExtra = QByteArray(1, char(uint8_t(m_doc.EditLayer))) + encodeSettings(m_doc);
+    job->bitmapPath = bitmapPath(n);
+    job->planesPath = planesPath(n);
+    qint64 bytes = 0;
+    for (uint32_t b = 0; b < blocks; ++b) {
+        if (!p.changed[b])
+            continue;
+        job->blocks.push_back(b);
+        bytes += qint64(p.canvasRows[b].size() + p.planeRows[b].size());
+        job->canvasRows.push_back(std::move(p.canvasRows[b]));
+        job->planeRows.push_back(std::move(p.planeRows[b]));
     }
-    copyPlaneRows(split, H);
-    if (helper.valid())
-        helper.get();
-    std::memcpy(planesOut + 1 + 2 * qint64(W) * H, settings.constData(), size_t(settings.size()));
-    m_stamps[size_t(n)] = SlotStamp{bitmapBytes, planesBytes};
+    SlotInfo& info = m_slots[size_t(n)];
+    info.canvas = p.canvas;
+    info.planes = p.planes;
+    info.hashes = std::move(p.hashes);
+    info.held = std::move(p.changed);
+    info.valid = true;
+
+    m_writer.WaitForRoom(std::max<qint64>(kQueueLimit - bytes, 0));
     QObject* notifier = m_notifier.get();
-    m_writer.Start(n, bitmapPath(n), planesPath(n), [this, notifier](const SnapshotWriter::Result& r) {
-        // The notifier outlives every write (the manager waits for the write
-        // before it goes), so posting to it is safe.
-        if (!r.ok)
+    m_writer.Enqueue(
+        n, [n, job] { return runSnapshotJob(n, *job); },
+        [this, notifier](const SnapshotWriter::Result&) {
+            // The notifier outlives every write (the manager waits for the
+            // writer before it goes), so posting to it is safe.
             QMetaObject::invokeMethod(notifier, [this] { takeInFailedWrite(); }, Qt::QueuedConnection);
-    });
+        },
+        bytes);
     return true;
 }
 
 bool TUndoManager::SaveUndoState()
 {
-    settle();
+    // A write that failed already is taken in now; one still under way is
+    // not waited for (a failure is told when it ends, and the history ends
+    // then, so no edit is ever skipped).
+    if (!m_finished)
+        m_finished = m_writer.Failure();
+    if (m_finished)
+        settle();
     // Whenever no snapshot is taken, the change that follows could not be
     // undone alone: the history ends, so Undo never jumps over it.
     if (m_folder.isEmpty() || !m_enabled || !m_bitmap || m_bitmap->isNull()
@@ -550,34 +792,47 @@ bool TUndoManager::SaveUndoState()
         return false;
     }
     if (m_cursor >= MaxSnapshots) {
-        // The oldest pair is set aside, the others move down one slot, and
-        // the oldest pair's files become the newest slot's: the background
-        // write rewrites them in place (see AtomicFile::rewriteScratch),
-        // which costs a busy disk far less than new files, and nothing is
-        // deleted on the interface thread (freeing 75 MB of cached pages
-        // takes the kernel milliseconds).
-        const QString asideBitmap = AppPaths::join(m_folder, QStringLiteral("oldest.bmp"));
-        const QString asidePlanes = AppPaths::join(m_folder, QStringLiteral("oldest.hly"));
-        QFile::remove(asideBitmap);   // normally absent
-        QFile::remove(asidePlanes);
-        const bool aside = QFile::rename(bitmapPath(1), asideBitmap) && QFile::rename(planesPath(1), asidePlanes);
-        if (!aside) {
-            QFile::remove(bitmapPath(1));
-            QFile::remove(planesPath(1));
-        }
-        for (int n = 2; n <= MaxSnapshots; ++n) {
-            QFile::rename(bitmapPath(n), bitmapPath(n - 1));
-            QFile::rename(planesPath(n), planesPath(n - 1));
+        // The oldest goes: its files are merged into the next one's (which
+        // becomes the first and must hold every block), the others move down
+        // one slot. All of it is the writer's, in order with the writes.
+        m_headers[1] = m_headers[2];
+        m_slots[1] = std::move(m_slots[2]);
+        std::fill(m_slots[1].held.begin(), m_slots[1].held.end(), uint8_t(1));
+        for (int n = 3; n <= MaxSnapshots; ++n) {
             m_headers[size_t(n - 1)] = m_headers[size_t(n)];
-            m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
+            m_slots[size_t(n - 1)] = std::move(m_slots[size_t(n)]);
         }
-        if (!aside || !QFile::rename(asideBitmap, bitmapPath(MaxSnapshots))
-            || !QFile::rename(asidePlanes, planesPath(MaxSnapshots))) {
-            // Not recycled (a rename failed): the oldest goes, the write makes new files.
-            QFile::remove(asideBitmap);
-            QFile::remove(asidePlanes);
+        m_slots[MaxSnapshots] = SlotInfo{};
+        std::vector<QString> bitmaps, planes;
+        for (int n = 1; n <= MaxSnapshots; ++n) {
+            bitmaps.push_back(bitmapPath(n));
+            planes.push_back(planesPath(n));
         }
-        m_stamps[MaxSnapshots] = SlotStamp{};
+        QObject* notifier = m_notifier.get();
+        m_writer.Enqueue(
+            1,
+            [bitmaps, planes] {
+                SnapshotWriter::Result r;
+                r.slot = 1;
+                if (!mergeIntoFirst(bitmaps[0], bitmaps[1], &r.reason)) {
+                    r.ok = false;
+                    r.failedPath = bitmaps[0];
+                    return r;
+                }
+                if (!mergeIntoFirst(planes[0], planes[1], &r.reason)) {
+                    r.ok = false;
+                    r.failedPath = planes[0];
+                    return r;
+                }
+                for (size_t n = 2; n < bitmaps.size(); ++n) {
+                    QFile::rename(bitmaps[n], bitmaps[n - 1]);
+                    QFile::rename(planes[n], planes[n - 1]);
+                }
+                return r;
+            },
+            [this, notifier](const SnapshotWriter::Result&) {
+                QMetaObject::invokeMethod(notifier, [this] { takeInFailedWrite(); }, Qt::QueuedConnection);
+            });
         if (!writeSnapshot(MaxSnapshots)) {
             endHistory();
             return false;
@@ -660,22 +915,6 @@ bool parseBmp(const QByteArray& head, qint64 fileSize, BmpLayout& out, QString* 
     return true;
 }
 
-// Reads exactly n bytes; false on a short read or an error.
-bool readExactly(QFile& f, char* to, qint64 n)
-{
-    while (n > 0) {
-        const qint64 got = f.read(to, n);
-        if (got <= 0)
-            return false;
-        to += got;
-        n -= got;
-    }
-    return true;
-}
-
-// The most of a BMP's head that holds its colour table (header sizes beyond
-// this are not ours).
-constexpr qint64 kBmpHeadLimit = 64 * 1024;
 }
 
 QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
@@ -698,9 +937,107 @@ QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
     return img;
 }
 
+bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need,
+                              std::vector<std::vector<char>>& canvasRows, std::vector<std::vector<char>>& planeRows)
+{
+    auto damaged = [this](const QString& path) {
+        fail(PaintMsg::UndoSnapshotDamaged, path, false);
+        return false;
+    };
+    // Each block comes from the newest slot at or below n that holds it.
+    std::vector<std::vector<uint32_t>> bySlot(size_t(n) + 1);
+    for (uint32_t b : need) {
+        int j = n;
+        while (j >= 1) {
+            const SlotInfo& s = m_slots[size_t(j)];
+            if (!s.valid || !(s.canvas == info.canvas) || !(s.planes == info.planes))
+                return damaged(bitmapPath(n));
+            if (s.held[b])
+                break;
+            --j;
+        }
+        if (j < 1)
+            return damaged(bitmapPath(n));
+        bySlot[size_t(j)].push_back(b);
+    }
+    struct Task {
+        uint32_t block = 0;
+        int slot = 0;
+        QByteArray canvas;
+        QByteArray planes;
+        SnapshotFile::Entry canvasEntry;
+        SnapshotFile::Entry planesEntry;
+    };
+    std::vector<Task> tasks;
+    tasks.reserve(need.size());
+    for (int j = 1; j <= n; ++j) {
+        if (bySlot[size_t(j)].empty())
+            continue;
+        const SlotInfo& s = m_slots[size_t(j)];
+        for (int k = 0; k < 2; ++k) {
+            const QString path = k == 0 ? bitmapPath(j) : planesPath(j);
+            QFile f(path);
+            SnapshotFile::Header h;
+            QString why;
+            if (!f.open(QIODevice::ReadOnly) || !SnapshotFile::ReadHeader(f, h, &why)
+                || !(h.layout == (k == 0 ? s.canvas : s.planes)))
+                return damaged(path);
+            // Where each held block's entry is.
+            std::vector<int> at(h.layout.blocks, -1);
+            for (size_t i = 0; i < h.entries.size(); ++i)
+                at[h.entries[i].block] = int(i);
+            size_t t = tasks.size() - (k == 1 ? bySlot[size_t(j)].size() : 0);
+            for (uint32_t b : bySlot[size_t(j)]) {
+                if (at[b] < 0)
+                    return damaged(path);
+                const SnapshotFile::Entry& e = h.entries[size_t(at[b])];
+                if (!f.seek(e.offset))
+                    return damaged(path);
+                QByteArray bytes = f.read(e.size);
+                if (bytes.size() != qsizetype(e.size))
+                    return damaged(path);
+                if (k == 0) {
+                    tasks.push_back(Task{b, j, std::move(bytes), QByteArray(), e, SnapshotFile::Entry{}});
+                } else {
+                    tasks[t].planes = std::move(bytes);
+                    tasks[t].planesEntry = e;
+                    ++t;
+                }
+            }
+        }
+    }
+    // Unpacked (on two threads when there is much) and checked against the
+    // hash of what was written; nothing of the document changes before all is well.
+    qint64 raw = 0;
+    for (const Task& t : tasks)
+        raw += info.canvas.blockBytes(t.block) + info.planes.blockBytes(t.block);
+    std::vector<uint8_t> bad(tasks.size(), 0);
+    splitWork(uint32_t(tasks.size()), raw > kParallelBytes, [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) {
+            const Task& t = tasks[i];
+            std::vector<char>& c = canvasRows[t.block];
+            std::vector<char>& q = planeRows[t.block];
+            c.resize(size_t(info.canvas.blockBytes(t.block)));
+            q.resize(size_t(info.planes.blockBytes(t.block)));
+            QString why;
+            if (!SnapshotFile::DecodeBlock(t.canvas.constData(), t.canvas.size(), info.canvas, t.canvasEntry, c.data(), &why)) {
+                bad[i] = 1;
+                continue;
+            }
+            if (!SnapshotFile::DecodeBlock(t.planes.constData(), t.planes.size(), info.planes, t.planesEntry, q.data(), &why)
+                || !(hashBlock(c.data(), qint64(c.size()), q.data(), qint64(q.size())) == info.hashes[t.block]))
+                bad[i] = 2;
+        }
+    });
+    for (size_t i = 0; i < tasks.size(); ++i)
+        if (bad[i])
+            return damaged(bad[i] == 1 ? bitmapPath(tasks[i].slot) : planesPath(tasks[i].slot));
+    return true;
+}
+
 bool TUndoManager::loadSnapshot(int n)
 {
-    if (m_writer.PendingSlot() == n) {
+    if (m_writer.Busy()) {
         settle();
         if (n > m_top)
             return false;   // it never reached the disk (reported)
@@ -710,83 +1047,86 @@ bool TUndoManager::loadSnapshot(int n)
         fail(PaintMsg::UndoSnapshotDamaged, path, false);
         return false;
     };
-    // Only the snapshot this manager wrote is taken back: a file of another
-    // size was changed by someone else and would bring in a foreign picture.
-    const SlotStamp stamp = n >= 1 && n <= MaxSnapshots ? m_stamps[size_t(n)] : SlotStamp{};
-    QFile bf(bmpPath);
-    if (!bf.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || bf.size() != stamp.bitmapBytes)
+    if (n < 1 || n > MaxSnapshots || !m_slots[size_t(n)].valid)
         return damaged(bmpPath);
-    const qint64 bmpSize = bf.size();
-    BmpLayout L;
+    const SlotInfo& info = m_slots[size_t(n)];
+    // Both files of the slot must be there and be what this manager wrote.
+    SnapshotFile::Header bh, ph;
     QString why;
-    if (!parseBmp(bf.read(std::min(bmpSize, kBmpHeadLimit)), bmpSize, L, &why) || L.width <= 16)
-        return damaged(bmpPath);
-    const int W = L.width - 16, H = L.height;
-    QFile pf(hlyPath);
-    const qint64 planeBytes = 1 + 2 * qint64(W) * H;
-    if (!pf.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-        || (pf.size() != planeBytes && pf.size() != planeBytes + kSettingsSize) || pf.size() != stamp.planesBytes)
-        return damaged(hlyPath);
-    const bool withSettings = pf.size() == planeBytes + kSettingsSize;
-    char layer = 0;
-    if (!readExactly(pf, &layer, 1) || uint8_t(layer) > LayerMainShuttle)
-        return damaged(hlyPath);
+    {
+        QFile bf(bmpPath);
+        if (!bf.open(QIODevice::ReadOnly) || !SnapshotFile::ReadHeader(bf, bh, &why) || bh.kind != SnapshotFile::KindBitmap
+            || !(bh.layout == info.canvas) || bh.extra.size() != kPaletteBytes)
+            return damaged(bmpPath);
+        QFile pf(hlyPath);
+        if (!pf.open(QIODevice::ReadOnly) || !SnapshotFile::ReadHeader(pf, ph, &why) || ph.kind != SnapshotFile::KindPlanes
+            || !(ph.layout == info.planes) || (ph.extra.size() != 1 && ph.extra.size() != 1 + kSettingsSize)
+            || uint8_t(ph.extra[0]) > LayerMainShuttle)
+            return damaged(hlyPath);
+        for (const SnapshotFile::Header* h : {&bh, &ph}) {
+            size_t held = 0;
+            for (uint8_t x : info.held)
+                held += x;
+            if (h->entries.size() != held)
+                return damaged(h == &bh ? bmpPath : hlyPath);
+            for (const SnapshotFile::Entry& e : h->entries)
+                if (!info.held[e.block])
+                    return damaged(h == &bh ? bmpPath : hlyPath);
+        }
+    }
+    const int W = int(info.planes.rowBytes / 2), H = int(info.planes.rows);
+    const int cw = int(info.canvas.rowBytes), ch = int(info.canvas.rows);
+    const uint32_t blocks = info.canvas.blocks;
 
-    // Both files were found whole; only now the document changes. The rows
-    // are read straight into the canvas and the planes (a canvas of another
-    // size is made new), so an undo on a large pattern needs only a few
-    // megabytes beside the document. Past this point only a disk failing
-    // under files of the right size can stop the read; that is reported.
-    if (m_bitmap->width() != L.width || m_bitmap->height() != L.height
-        || m_bitmap->format() != QImage::Format_Indexed8) {
-        QImage fresh(L.width, L.height, QImage::Format_Indexed8);
+    // Only the blocks in which the document differs from the snapshot are read.
+    QImage& img = *m_bitmap;
+    const bool sameCanvas = img.width() == cw && img.height() == ch && img.format() == QImage::Format_Indexed8;
+    const bool samePlanes = m_doc.PatternWidth == W && m_doc.PatternHeight == H;
+    std::vector<uint32_t> need;
+    if (sameCanvas && samePlanes) {
+        Pass p;
+        p.canvas = info.canvas;
+        p.planes = info.planes;
+        p.against = &info;
+        passOverDocument(p);
+        for (uint32_t b = 0; b < blocks; ++b)
+            if (p.changed[b])
+                need.push_back(b);
+    } else {
+        for (uint32_t b = 0; b < blocks; ++b)
+            need.push_back(b);
+    }
+    std::vector<std::vector<char>> canvasRows(blocks), planeRows(blocks);
+    if (!readBlocks(n, info, need, canvasRows, planeRows))
+        return false;
+
+    // Everything was read whole; only now the document changes.
+    if (!sameCanvas) {
+        QImage fresh(cw, ch, QImage::Format_Indexed8);
         if (fresh.isNull())
             return damaged(bmpPath);
         *m_bitmap = std::move(fresh);
     }
-    QImage& img = *m_bitmap;
-    if (!bf.seek(L.offset))
-        return damaged(bmpPath);
-    if (L.topDown && img.bytesPerLine() == L.stride) {
-        if (!readExactly(bf, reinterpret_cast<char*>(img.bits()), L.stride * H))
-            return damaged(bmpPath);
-    } else {
-        std::vector<char> row(size_t(L.stride));
-        for (int i = 0; i < H; ++i) {
-            if (!readExactly(bf, row.data(), L.stride))
-                return damaged(bmpPath);
-            std::memcpy(img.scanLine(L.topDown ? i : H - 1 - i), row.data(), size_t(L.width));
-        }
-    }
-    bf.close();
-
-    // The planes come in blocks of a few megabytes.
-    if (W != m_doc.PatternWidth || H != m_doc.PatternHeight)
+    if (!samePlanes)
         m_doc.SetPatternSize(W, H);
     for (Plane* plane : {&m_doc.StitchPlane, &m_doc.ShuttlePlane}) {
         plane->resize(size_t(H));
         for (PlaneRow& row : *plane)
             row.resize(size_t(W) + 2, 0);
     }
-    m_doc.SetEditLayer(uint8_t(layer));
-    const int rowsPerBlock = int(std::clamp<qint64>((qint64(4) << 20) / std::max<qint64>(2 * qint64(W), 1), 1, std::max(H, 1)));
-    std::vector<char> block(size_t(2 * qint64(W) * rowsPerBlock));
-    for (int y0 = 0; y0 < H; y0 += rowsPerBlock) {
-        const int rows = std::min(rowsPerBlock, H - y0);
-        if (!readExactly(pf, block.data(), 2 * qint64(W) * rows))
-            return damaged(hlyPath);
-        const char* p = block.data();
-        for (int y = y0; y < y0 + rows; ++y, p += 2 * W) {
-            std::memcpy(m_doc.StitchPlane[size_t(y)].data(), p, size_t(W));
-            std::memcpy(m_doc.ShuttlePlane[size_t(y)].data(), p + W, size_t(W));
+    for (uint32_t b : need) {
+        const std::vector<char>& c = canvasRows[b];
+        for (uint32_t y = info.canvas.first(b); y < info.canvas.end(b); ++y)
+            std::memcpy(img.scanLine(int(y)), c.data() + qint64(y - info.canvas.first(b)) * cw, size_t(cw));
+        const char* q = planeRows[b].data();
+        for (uint32_t y = info.planes.first(b); y < info.planes.end(b); ++y, q += 2 * W) {
+            std::memcpy(m_doc.StitchPlane[y].data(), q, size_t(W));
+            std::memcpy(m_doc.ShuttlePlane[y].data(), q + W, size_t(W));
         }
     }
-    if (withSettings) {
-        char settings[kSettingsSize];
-        if (!readExactly(pf, settings, kSettingsSize))
-            return damaged(hlyPath);
-        decodeSettings(m_doc, settings);
-    }
+    m_doc.SetEditLayer(uint8_t(ph.extra[0]));
+    if (ph.extra.size() == 1 + kSettingsSize)
+        decodeSettings(m_doc, ph.extra.constData() + 1);
     if (const HeaderState& hs = m_headers[size_t(n)]; hs.valid) {
         std::array<RoundEntry, 10> rounds{};
         for (size_t i = 0; i < rounds.size(); ++i)
@@ -794,8 +1134,9 @@ bool TUndoManager::loadSnapshot(int n)
         m_doc.SetRoundsTable(rounds);
         m_doc.SetControlAreaSizes(hs.speeds[0], hs.speeds[1]);
     }
-    img.setColorTable(L.table);
-    m_doc.Palette.SetAllRgb(L.table);
+    const QList<QRgb> table = paletteFrom(bh.extra);
+    img.setColorTable(table);
+    m_doc.Palette.SetAllRgb(table);
     m_lastError.clear();
     return true;
 }

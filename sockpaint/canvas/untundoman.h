@@ -28,6 +28,7 @@
 // belongs to no running editor (process numbers say nothing: in a container
 // every editor may be process 1). The folder goes when the manager goes;
 // folders whose editor no longer runs are removed by the next editor that starts.
+#include "SnapshotFile.h"
 #include "SnapshotWriter.h"
 
 #include <QImage>
@@ -41,6 +42,13 @@
 #include <vector>
 
 class UndoFolderLock;
+
+// A 128-bit hash of a block of rows.
+struct SnapshotHash {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    bool operator==(const SnapshotHash&) const = default;
+};
 class QObject;
 
 class PatternDocument;
@@ -119,12 +127,26 @@ private:
     void fail(PaintMsg id, const QString& path, bool disable);
     void failNamingFolder(const QString& folder);
 
-    // What this manager wrote into slot n (1-based), so a file changed by
-    // anyone else is refused instead of restored.
-    struct SlotStamp {
-        qint64 bitmapBytes = -1;
-        qint64 planesBytes = -1;
+    // What this manager wrote into slot n (1-based): the geometry, a hash of
+    // every block of rows of the state it holds, and which blocks its files
+    // hold (slot 1 all; every later slot the blocks that changed since the
+    // slot before it). A restore takes each block it needs from the newest
+    // slot at or below the target that holds it, and takes it only when its
+    // hash is the one written, so a file changed by anyone else is refused.
+    struct SlotInfo {
+        SnapshotFile::Layout canvas;
+        SnapshotFile::Layout planes;
+        std::vector<SnapshotHash> hashes;
+        std::vector<uint8_t> held;
+        bool valid = false;
     };
+    // The hashes of the document's blocks as they are now (the edited plane
+    // composed first when `compose`); blocks whose hash differs from `against`
+    // are copied into `changed` (all when `against` is null).
+    struct Pass;
+    void passOverDocument(Pass& pass);
+    bool readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need,
+                    std::vector<std::vector<char>>& canvasRows, std::vector<std::vector<char>>& planeRows);
 
     PatternDocument& m_doc;
     QImage* m_bitmap;
@@ -134,7 +156,7 @@ private:
     std::unique_ptr<QObject> m_notifier;
     QString m_folder;
     std::unique_ptr<UndoFolderLock> m_lock;
-    std::array<SlotStamp, MaxSnapshots + 1> m_stamps{};
+    std::array<SlotInfo, MaxSnapshots + 1> m_slots{};
     bool m_enabled = false;
     bool m_canUndo = false;
     bool m_canRedo = false;
