@@ -21,10 +21,12 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,8 +70,9 @@ ComposeRule composeRule(int layer, int index1F)
     return t;
 }
 
-// Composes one row into the plane row and copies the result to `out`.
-void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix, uint8_t* plane, uint8_t* out, int w)
+// Composes one row into the plane row. Only bytes that change are stored:
+// on an unchanged picture the pass over it then only reads.
+void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix, uint8_t* plane, int w)
 {
     int x = 0;
 #if defined(__SSE2__)
@@ -89,8 +92,8 @@ void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix,
             const __m128i add = _mm_or_si128(_mm_and_si128(code, p), _mm_and_si128(marker, f1v));
             const __m128i changed = _mm_or_si128(_mm_and_si128(a, keepLow), add);
             const __m128i r = _mm_or_si128(_mm_and_si128(change, changed), _mm_andnot_si128(change, a));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), r);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(r, a)) != 0xFFFF)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
         }
     } else if (layer >= LayerElastic && layer <= LayerHeel) {
         static const uint8_t marks[5] = {0, 128, 64, 32, 23};
@@ -101,16 +104,16 @@ void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix,
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + x));
             const __m128i set = _mm_and_si128(_mm_cmpeq_epi8(p, mark), bit);
             const __m128i r = _mm_or_si128(_mm_andnot_si128(bit, a), set);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), r);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(r, a)) != 0xFFFF)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
         }
     }
 #endif
     for (; x < w; ++x) {
         const uint8_t p = pix[x];
         const uint8_t v = uint8_t((plane[x] & t.keep[p]) + t.add[p]);
-        plane[x] = v;
-        out[x] = v;
+        if (v != plane[x])
+            plane[x] = v;
     }
 }
 
@@ -458,6 +461,69 @@ constexpr qint64 kParallelBytes = qint64(8) << 20;
 constexpr qint64 kQueueLimit = qint64(96) << 20;
 constexpr int kPaletteBytes = 256 * 4;
 
+// A snapshot's raw rows in memory: the canvas rows, then the plane rows
+// (per row the stitch bytes, then the shuttle bytes), each block in its place.
+qint64 rawBytes(const SnapshotFile::Layout& c, const SnapshotFile::Layout& p)
+{
+    return qint64(c.rows) * c.rowBytes + qint64(p.rows) * p.rowBytes;
+}
+qint64 canvasAt(const SnapshotFile::Layout& c, uint32_t b) { return qint64(c.first(b)) * c.rowBytes; }
+qint64 planesAt(const SnapshotFile::Layout& c, const SnapshotFile::Layout& p, uint32_t b)
+{
+    return qint64(c.rows) * c.rowBytes + qint64(p.first(b)) * p.rowBytes;
+}
+
+// Memory for a snapshot's raw rows, straight from the system and given back
+// to it as soon as the rows are packed (the heap would keep it). Only the
+// pages written are ever backed; a buffer that will be filled whole asks for
+// large pages, which cost far fewer faults.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    PageBuffer(qint64 bytes, bool whole)
+    {
+        if (bytes <= 0)
+            return;
+        void* p = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return;
+        m_data = static_cast<char*>(p);
+        m_size = size_t(bytes);
+#if defined(MADV_HUGEPAGE)
+        if (whole)
+            ::madvise(p, m_size, MADV_HUGEPAGE);
+#else
+        (void)whole;
+#endif
+    }
+    ~PageBuffer() { reset(); }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    PageBuffer(PageBuffer&& o) noexcept : m_data(std::exchange(o.m_data, nullptr)), m_size(std::exchange(o.m_size, 0)) {}
+    PageBuffer& operator=(PageBuffer&& o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            m_data = std::exchange(o.m_data, nullptr);
+            m_size = std::exchange(o.m_size, 0);
+        }
+        return *this;
+    }
+    void reset()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+        m_data = nullptr;
+        m_size = 0;
+    }
+    char* data() const { return m_data; }
+    bool valid() const { return m_data != nullptr; }
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+};
+
 class Hasher {
 public:
     Hasher() : m_state(XXH3_createState()) {}
@@ -528,8 +594,7 @@ struct SnapshotJob {
     QByteArray palette;
     QByteArray planesExtra;
     std::vector<uint32_t> blocks;
-    std::vector<std::vector<char>> canvasRows;
-    std::vector<std::vector<char>> planeRows;
+    PageBuffer raw;
     QString bitmapPath;
     QString planesPath;
 };
@@ -547,20 +612,20 @@ SnapshotWriter::Result runSnapshotJob(int slot, SnapshotJob& job)
     const size_t count = job.blocks.size();
     std::vector<std::pair<uint32_t, QByteArray>> canvasOut(count), planesOut(count);
     qint64 raw = 0;
-    for (size_t i = 0; i < count; ++i)
-        raw += qint64(job.canvasRows[i].size() + job.planeRows[i].size());
+    for (uint32_t b : job.blocks)
+        raw += job.canvas.blockBytes(b) + job.planes.blockBytes(b);
     std::atomic<bool> ok{true};
     splitWork(uint32_t(count), raw > kParallelBytes, [&](uint32_t from, uint32_t to) {
         for (uint32_t i = from; i < to && ok; ++i) {
-            canvasOut[i] = {job.blocks[i], SnapshotFile::CompressBlock(job.canvasRows[i].data(), qint64(job.canvasRows[i].size()))};
-            planesOut[i] = {job.blocks[i], SnapshotFile::CompressBlock(job.planeRows[i].data(), qint64(job.planeRows[i].size()))};
+            const uint32_t b = job.blocks[i];
+            canvasOut[i] = {b, SnapshotFile::CompressBlock(job.raw.data() + canvasAt(job.canvas, b), job.canvas.blockBytes(b))};
+            planesOut[i] = {b, SnapshotFile::CompressBlock(job.raw.data() + planesAt(job.canvas, job.planes, b),
+                                                           job.planes.blockBytes(b))};
             if (canvasOut[i].second.isEmpty() || planesOut[i].second.isEmpty())
                 ok = false;
-            // The raw rows go as soon as they are packed.
-            std::vector<char>().swap(job.canvasRows[i]);
-            std::vector<char>().swap(job.planeRows[i]);
         }
     });
+    job.raw.reset();   // the raw rows go as soon as they are packed
     if (!ok) {
         r.ok = false;
         r.failedPath = job.bitmapPath;
@@ -630,14 +695,12 @@ bool mergeIntoFirst(const QString& first, const QString& second, QString* reason
 
 struct TUndoManager::Pass {
     bool compose = false;   // compose the canvas into the edited plane first
-    bool copy = false;      // copy the changed blocks' rows
     const SlotInfo* against = nullptr;
     SnapshotFile::Layout canvas;
     SnapshotFile::Layout planes;
     std::vector<SnapshotHash> hashes;
     std::vector<uint8_t> changed;
-    std::vector<std::vector<char>> canvasRows;
-    std::vector<std::vector<char>> planeRows;
+    char* copyTo = nullptr;
 };
 
 void TUndoManager::passOverDocument(Pass& p)
@@ -653,10 +716,6 @@ void TUndoManager::passOverDocument(Pass& p)
     const uint32_t blocks = p.canvas.blocks;
     p.hashes.assign(blocks, SnapshotHash{});
     p.changed.assign(blocks, 0);
-    if (p.copy) {
-        p.canvasRows.assign(blocks, {});
-        p.planeRows.assign(blocks, {});
-    }
     const std::vector<uint8_t> zeros(size_t(W), 0);
     auto planeRow = [this, W](int k, uint32_t y) -> uint8_t* {
         Plane& plane = k == 0 ? m_doc.StitchPlane : m_doc.ShuttlePlane;
@@ -675,22 +734,19 @@ void TUndoManager::passOverDocument(Pass& p)
                 for (int k = 0; k < 2; ++k) {
                     uint8_t* row = planeRow(k, y);
                     if (row && k == composed && canCompose)
-                        composeRow(rule, layer, f1, img.constScanLine(int(y)), row, row, W);
+                        composeRow(rule, layer, f1, img.constScanLine(int(y)), row, W);
                     h.add(row ? row : zeros.data(), size_t(W));
                 }
             }
             p.hashes[b] = h.digest();
             p.changed[b] = !p.against || !(p.hashes[b] == p.against->hashes[b]);
-            if (!p.changed[b] || !p.copy)
+            if (!p.changed[b] || !p.copyTo)
                 continue;
-            std::vector<char>& c = p.canvasRows[b];
-            c.resize(size_t(p.canvas.blockBytes(b)));
+            char* c = p.copyTo + canvasAt(p.canvas, b);
             for (uint32_t y = p.canvas.first(b); y < p.canvas.end(b); ++y)
-                std::memcpy(c.data() + qint64(y - p.canvas.first(b)) * p.canvas.rowBytes, img.constScanLine(int(y)),
+                std::memcpy(c + qint64(y - p.canvas.first(b)) * p.canvas.rowBytes, img.constScanLine(int(y)),
                             p.canvas.rowBytes);
-            std::vector<char>& q = p.planeRows[b];
-            q.resize(size_t(p.planes.blockBytes(b)));
-            char* to = q.data();
+            char* to = p.copyTo + planesAt(p.canvas, p.planes, b);
             for (uint32_t y = p.planes.first(b); y < p.planes.end(b); ++y) {
                 for (int k = 0; k < 2; ++k, to += W) {
                     const uint8_t* row = planeRow(k, y);
@@ -725,12 +781,18 @@ bool TUndoManager::writeSnapshot(int n)
     const uint32_t blocks = (rows + perBlock - 1) / perBlock;
     Pass p;
     p.compose = true;
-    p.copy = true;
     p.canvas = SnapshotFile::Layout{uint32_t(img.width()), uint32_t(img.height()), perBlock, blocks};
     p.planes = SnapshotFile::Layout{uint32_t(2 * W), uint32_t(H), perBlock, blocks};
     const SlotInfo& before = m_slots[size_t(n - 1)];
     if (n > 1 && before.valid && before.canvas == p.canvas && before.planes == p.planes)
         p.against = &before;
+    // Room for every block; only the pages of the blocks copied are backed.
+    PageBuffer raw(rawBytes(p.canvas, p.planes), !p.against);
+    if (!raw.valid() && rawBytes(p.canvas, p.planes) > 0) {
+        fail(PaintMsg::UndoSnapshotUnwritable, bitmapPath(n), true);
+        return false;
+    }
+    p.copyTo = raw.data();
     passOverDocument(p);
 
     auto job = std::make_shared<SnapshotJob>();
@@ -746,10 +808,9 @@ bool TUndoManager::writeSnapshot(int n)
         if (!p.changed[b])
             continue;
         job->blocks.push_back(b);
-        bytes += qint64(p.canvasRows[b].size() + p.planeRows[b].size());
-        job->canvasRows.push_back(std::move(p.canvasRows[b]));
-        job->planeRows.push_back(std::move(p.planeRows[b]));
+        bytes += p.canvas.blockBytes(b) + p.planes.blockBytes(b);
     }
+    job->raw = std::move(raw);
     SlotInfo& info = m_slots[size_t(n)];
     info.canvas = p.canvas;
     info.planes = p.planes;
@@ -937,8 +998,7 @@ QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
     return img;
 }
 
-bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need,
-                              std::vector<std::vector<char>>& canvasRows, std::vector<std::vector<char>>& planeRows)
+bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need, char* raw)
 {
     auto damaged = [this](const QString& path) {
         fail(PaintMsg::UndoSnapshotDamaged, path, false);
@@ -1008,24 +1068,23 @@ bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uin
     }
     // Unpacked (on two threads when there is much) and checked against the
     // hash of what was written; nothing of the document changes before all is well.
-    qint64 raw = 0;
+    qint64 work = 0;
     for (const Task& t : tasks)
-        raw += info.canvas.blockBytes(t.block) + info.planes.blockBytes(t.block);
+        work += info.canvas.blockBytes(t.block) + info.planes.blockBytes(t.block);
     std::vector<uint8_t> bad(tasks.size(), 0);
-    splitWork(uint32_t(tasks.size()), raw > kParallelBytes, [&](uint32_t from, uint32_t to) {
+    splitWork(uint32_t(tasks.size()), work > kParallelBytes, [&](uint32_t from, uint32_t to) {
         for (uint32_t i = from; i < to; ++i) {
             const Task& t = tasks[i];
-            std::vector<char>& c = canvasRows[t.block];
-            std::vector<char>& q = planeRows[t.block];
-            c.resize(size_t(info.canvas.blockBytes(t.block)));
-            q.resize(size_t(info.planes.blockBytes(t.block)));
+            char* c = raw + canvasAt(info.canvas, t.block);
+            char* q = raw + planesAt(info.canvas, info.planes, t.block);
+            const qint64 cn = info.canvas.blockBytes(t.block), qn = info.planes.blockBytes(t.block);
             QString why;
-            if (!SnapshotFile::DecodeBlock(t.canvas.constData(), t.canvas.size(), info.canvas, t.canvasEntry, c.data(), &why)) {
+            if (!SnapshotFile::DecodeBlock(t.canvas.constData(), t.canvas.size(), info.canvas, t.canvasEntry, c, &why)) {
                 bad[i] = 1;
                 continue;
             }
-            if (!SnapshotFile::DecodeBlock(t.planes.constData(), t.planes.size(), info.planes, t.planesEntry, q.data(), &why)
-                || !(hashBlock(c.data(), qint64(c.size()), q.data(), qint64(q.size())) == info.hashes[t.block]))
+            if (!SnapshotFile::DecodeBlock(t.planes.constData(), t.planes.size(), info.planes, t.planesEntry, q, &why)
+                || !(hashBlock(c, cn, q, qn) == info.hashes[t.block]))
                 bad[i] = 2;
         }
     });
@@ -1096,8 +1155,10 @@ bool TUndoManager::loadSnapshot(int n)
         for (uint32_t b = 0; b < blocks; ++b)
             need.push_back(b);
     }
-    std::vector<std::vector<char>> canvasRows(blocks), planeRows(blocks);
-    if (!readBlocks(n, info, need, canvasRows, planeRows))
+    PageBuffer raw(rawBytes(info.canvas, info.planes), need.size() * 2 > blocks);
+    if (!raw.valid() && rawBytes(info.canvas, info.planes) > 0)
+        return damaged(bmpPath);
+    if (!readBlocks(n, info, need, raw.data()))
         return false;
 
     // Everything was read whole; only now the document changes.
@@ -1115,10 +1176,10 @@ bool TUndoManager::loadSnapshot(int n)
             row.resize(size_t(W) + 2, 0);
     }
     for (uint32_t b : need) {
-        const std::vector<char>& c = canvasRows[b];
+        const char* c = raw.data() + canvasAt(info.canvas, b);
         for (uint32_t y = info.canvas.first(b); y < info.canvas.end(b); ++y)
-            std::memcpy(img.scanLine(int(y)), c.data() + qint64(y - info.canvas.first(b)) * cw, size_t(cw));
-        const char* q = planeRows[b].data();
+            std::memcpy(img.scanLine(int(y)), c + qint64(y - info.canvas.first(b)) * cw, size_t(cw));
+        const char* q = raw.data() + planesAt(info.canvas, info.planes, b);
         for (uint32_t y = info.planes.first(b); y < info.planes.end(b); ++y, q += 2 * W) {
             std::memcpy(m_doc.StitchPlane[y].data(), q, size_t(W));
             std::memcpy(m_doc.ShuttlePlane[y].data(), q + W, size_t(W));

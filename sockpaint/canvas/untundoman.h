@@ -141,12 +141,15 @@ private:
         bool valid = false;
     };
     // The hashes of the document's blocks as they are now (the edited plane
-    // composed first when `compose`); blocks whose hash differs from `against`
-    // are copied into `changed` (all when `against` is null).
+    // composed first when `compose`); blocks whose hash differs from
+    // `against` (all when it is null) are marked changed and, when `copyTo`
+    // is given, copied there.
     struct Pass;
     void passOverDocument(Pass& pass);
-    bool readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need,
-                    std::vector<std::vector<char>>& canvasRows, std::vector<std::vector<char>>& planeRows);
+    // Reads the blocks `need` of slot n into `raw` (canvas rows, then plane
+    // rows, each block at its own place), checked; false (reported) when a
+    // file is missing or damaged.
+    bool readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need, char* raw);
 
     PatternDocument& m_doc;
     QImage* m_bitmap;
