@@ -163,13 +163,14 @@ QString benchFolder()
 // uncompressed: the BMP of the 5016 x 5000 canvas and the planes file.
 constexpr qint64 kRawSnapshotBytes = (14 + 40 + 1024 + qint64(5016) * 5000) + (1 + 2 * qint64(5000) * 5000);
 
-// A 5000 x 5000 document, plain (one colour) or photo-like (shades that
-// drift across the picture with noise in every cell, as a picture reduced to
-// the feeder colours looks).
+// A 5000 x 5000 document: 0 plain (one colour); 1 photo-like (shades that
+// drift across the picture, dithered: a quarter of the cells one shade off,
+// as a picture reduced to the feeder colours looks); 2 noise (a random shade
+// in every cell and random main-shuttle codes: the worst case to compress).
 struct BigDoc : SmallDoc {
-    explicit BigDoc(bool photo) : SmallDoc(5000, 5000)
+    explicit BigDoc(int kind) : SmallDoc(5000, 5000)
     {
-        if (!photo)
+        if (kind == 0)
             return;
         QRandomGenerator rng(3);
         for (int y = 0; y < 5000; ++y) {
@@ -177,8 +178,12 @@ struct BigDoc : SmallDoc {
             uint8_t* shuttle = doc.ShuttlePlane[size_t(y)].data();
             for (int x = 0; x < 5000; ++x) {
                 const uint32_t r = rng.generate();
-                stitch[x] = uint8_t(1 + (x / 40 + y / 60 + (r & 3)) % 24);
-                shuttle[x] = uint8_t(1 << ((r >> 8) % 5));
+                if (kind == 1) {
+                    stitch[x] = uint8_t(1 + (x / 40 + y / 60 + ((r & 3) == 0 ? 1 : 0)) % 24);
+                } else {
+                    stitch[x] = uint8_t(1 + (x / 40 + y / 60 + (r & 3)) % 24);
+                    shuttle[x] = uint8_t(1 << ((r >> 8) % 5));
+                }
             }
         }
         doc.RenderLayer();
@@ -195,7 +200,7 @@ struct BigDoc : SmallDoc {
         }
     }
 };
-const char* kinds[2] = {"plain", "photo-like"};
+const char* kinds[3] = {"plain", "photo-like", "noise"};
 
 void BM_WriteSnapshotBytes5000x5000(benchmark::State& state)
 {
@@ -230,7 +235,7 @@ BENCHMARK(BM_WriteSnapshotBytes5000x5000)->Unit(benchmark::kMillisecond)->UseRea
 // time is the main thread's alone).
 void BM_SaveUndoState5000x5000(benchmark::State& state)
 {
-    BigDoc d(state.range(0) != 0);
+    BigDoc d(int(state.range(0)));
     const bool written = state.range(1) != 0;
     TUndoManager undo(d.doc);
     undo.SetUndoFolder(benchFolder());
@@ -258,7 +263,7 @@ BENCHMARK(BM_SaveUndoState5000x5000)->Args({0, 0})->Args({1, 0})->Args({0, 1})->
 // the interface thread sees it, and (second argument 1) until it is written.
 void BM_FirstSnapshot5000x5000(benchmark::State& state)
 {
-    BigDoc d(state.range(0) != 0);
+    BigDoc d(int(state.range(0)));
     const bool written = state.range(1) != 0;
     TUndoManager undo(d.doc);
     undo.SetUndoFolder(benchFolder());
@@ -277,7 +282,7 @@ void BM_FirstSnapshot5000x5000(benchmark::State& state)
     QDir(benchFolder()).removeRecursively();
     state.SetLabel(kinds[state.range(0)]);
 }
-BENCHMARK(BM_FirstSnapshot5000x5000)->Args({0, 0})->Args({1, 0})->Args({1, 1})
+BENCHMARK(BM_FirstSnapshot5000x5000)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Undo and redo on a 5000 x 5000 document, one step each, against reading
@@ -299,7 +304,7 @@ long rssKb(const char* field)
 
 void BM_UndoRedo5000x5000(benchmark::State& state)
 {
-    BigDoc d(state.range(0) != 0);
+    BigDoc d(int(state.range(0)));
     TUndoManager undo(d.doc);
     undo.SetUndoFolder(benchFolder());
     undo.ClearHistory();
@@ -334,7 +339,7 @@ void BM_UndoRedo5000x5000(benchmark::State& state)
     QDir(benchFolder()).removeRecursively();
     state.SetLabel(std::string(kinds[state.range(0)]) + (state.range(1) ? ", every row" : ", a click"));
 }
-BENCHMARK(BM_UndoRedo5000x5000)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+BENCHMARK(BM_UndoRedo5000x5000)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Args({2, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadSnapshotBytes5000x5000(benchmark::State& state)
@@ -365,7 +370,7 @@ BENCHMARK(BM_ReadSnapshotBytes5000x5000)->Unit(benchmark::kMillisecond)->UseReal
 // snapshots (1.5 GB).
 void BM_HistoryOnDisk5000x5000(benchmark::State& state)
 {
-    BigDoc d(state.range(0) != 0);
+    BigDoc d(int(state.range(0)));
     double mb = 0;
     for (auto _ : state) {
         TUndoManager undo(d.doc);
@@ -390,7 +395,7 @@ void BM_HistoryOnDisk5000x5000(benchmark::State& state)
     state.counters["of_raw_pct"] = 100.0 * mb * (1 << 20) / (20.0 * double(kRawSnapshotBytes));
     state.SetLabel(std::string(kinds[state.range(0)]) + (state.range(1) ? ", every row changed" : ", clicks"));
 }
-BENCHMARK(BM_HistoryOnDisk5000x5000)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+BENCHMARK(BM_HistoryOnDisk5000x5000)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({0, 1})->Args({1, 1})->Args({2, 1})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
@@ -415,5 +420,6 @@ int main(int argc, char** argv)
         {"undo/redo a click, photo / reading raw bytes", "BM_UndoRedo5000x5000/1/0", "BM_ReadSnapshotBytes5000x5000", 2, true},
         {"undo/redo every row, plain / reading raw bytes", "BM_UndoRedo5000x5000/0/1", "BM_ReadSnapshotBytes5000x5000", 2, true},
         {"undo/redo every row, photo / reading raw bytes", "BM_UndoRedo5000x5000/1/1", "BM_ReadSnapshotBytes5000x5000", 2, true},
+        {"undo/redo every row, noise / reading raw bytes", "BM_UndoRedo5000x5000/2/1", "BM_ReadSnapshotBytes5000x5000", 2, true},
     });
 }

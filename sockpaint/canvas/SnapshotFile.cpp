@@ -200,7 +200,8 @@ bool DecodeAll(const QByteArray& file, Header& header, QByteArray& rows, QString
     if (!ParseHeader(file, header, error))
         return false;
     const qint64 total = qint64(header.layout.rows) * header.layout.rowBytes;
-    if (total > (qint64(256) << 20))
+    // Only for small files (tests, tools): a restore reads block by block.
+    if (total > (qint64(16) << 20))
         return bad(error, "snapshot too large");
     rows = QByteArray(qsizetype(total), '\0');
     for (const Entry& e : header.entries) {

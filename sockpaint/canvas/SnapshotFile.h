@@ -85,8 +85,8 @@ bool ParseHeader(const QByteArray& file, Header& out, QString* error);
 bool DecodeBlock(const char* compressed, qint64 size, const Layout& layout, const Entry& e, char* out,
                  QString* error);
 
-// Reads the whole file in memory into rows (for tests and tools): the rows of
-// the blocks it holds, zero elsewhere.
+// Reads a whole file of at most 16 MB of rows (for tests and tools): the
+// rows of the blocks it holds, zero elsewhere.
 bool DecodeAll(const QByteArray& file, Header& header, QByteArray& rows, QString* error);
 
 }

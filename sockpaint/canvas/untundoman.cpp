@@ -1001,7 +1001,7 @@ QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
 bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need, char* raw)
 {
     auto damaged = [this](const QString& path) {
-        fail(PaintMsg::UndoSnapshotDamaged, path, false);
+        m_damaged = path;
         return false;
     };
     // Each block comes from the newest slot at or below n that holds it.
@@ -1096,6 +1096,7 @@ bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uin
 
 bool TUndoManager::loadSnapshot(int n)
 {
+    m_damaged.clear();
     if (m_writer.Busy()) {
         settle();
         if (n > m_top)
@@ -1103,7 +1104,7 @@ bool TUndoManager::loadSnapshot(int n)
     }
     const QString bmpPath = bitmapPath(n), hlyPath = planesPath(n);
     auto damaged = [&](const QString& path) {
-        fail(PaintMsg::UndoSnapshotDamaged, path, false);
+        m_damaged = path;
         return false;
     };
     if (n < 1 || n > MaxSnapshots || !m_slots[size_t(n)].valid)
@@ -1202,6 +1203,21 @@ bool TUndoManager::loadSnapshot(int n)
     return true;
 }
 
+bool TUndoManager::refuseDamaged()
+{
+    if (m_damaged.isEmpty())
+        return false;
+    // A snapshot that cannot be read back whole: the picture stays and the
+    // history ends, as after a snapshot that could not be written (the steps
+    // beyond it could no longer be reached one by one). Snapshots stay on.
+    const QString path = std::exchange(m_damaged, QString());
+    endHistory();
+    if (m_historyEnded)
+        m_historyEnded();
+    fail(PaintMsg::UndoSnapshotDamaged, path, false);
+    return false;
+}
+
 bool TUndoManager::Undo()
 {
     settle();
@@ -1221,7 +1237,7 @@ bool TUndoManager::Undo()
         return false;
     }
     if (!loadSnapshot(m_cursor))
-        return false;
+        return refuseDamaged();
     --m_cursor;
     m_canUndo = m_cursor > 0;
     m_canRedo = m_cursor + 1 < m_top;
@@ -1234,7 +1250,7 @@ bool TUndoManager::Redo()
     if (m_cursor + 1 >= m_top)
         return false;
     if (!loadSnapshot(m_cursor + 2))
-        return false;
+        return refuseDamaged();
     ++m_cursor;
     m_canRedo = m_cursor + 1 < m_top;
     m_canUndo = true;

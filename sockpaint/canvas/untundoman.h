@@ -1,16 +1,22 @@
 #pragma once
-// The undo history: up to 20 snapshots of the document on disk, each the
-// canvas bitmap as an 8-bit BMP ("bmp<n>.bmp", with its palette) and the
-// planes file ("hly<n>.hly": EditLayer, then per row the W stitch bytes of
-// StitchPlane and of ShuttlePlane). Keeping them on disk keeps memory use
-// independent of the pattern size; the oldest is dropped by renaming.
+// The undo history: up to 20 snapshots of the document on disk, each two
+// files, "bmp<n>.bmp" (the canvas rows and its palette) and "hly<n>.hly"
+// (EditLayer, the knitting settings, and per row the W stitch bytes of
+// StitchPlane and of ShuttlePlane). The rows are cut into blocks that are
+// compressed on their own (see SnapshotFile); the first snapshot holds every
+// block, each later one only the blocks that changed since the one before,
+// so a pencil click on a large pattern costs a few kilobytes on disk. The
+// oldest is dropped by merging it into the next one.
 //
-// The files are written in the background from a copy taken when the
-// snapshot is asked for (SnapshotWriter), so an edit costs the interface
-// thread a copy in memory, not a write; everything that reads, renames or
-// deletes the files waits for that write first. A write that fails is told
-// as soon as it has ended (back on the interface thread, once no mouse button
-// is held) or at the next call into the history, whichever comes first.
+// A snapshot costs the interface thread one pass over the document (compose
+// the edited plane, hash every block, copy the changed blocks); compressing
+// and writing are done in the background, in order (SnapshotWriter), and
+// everything that reads, renames or deletes the files waits for that first.
+// A write that fails is told as soon as it has ended (back on the interface
+// thread, once no mouse button is held) or at the next call into the
+// history, whichever comes first. A restore reads only the blocks in which
+// the document differs from the snapshot and takes a block only when its
+// hash is the one written.
 //
 // Failures never cost the user an edit, and Undo never jumps over one: a
 // snapshot that cannot be taken (folder gone, disk full, file size limit)
@@ -19,7 +25,7 @@
 // edits at once. Undo waits until the present state is on disk before it
 // changes the picture, so Redo can always bring back what Undo took. A
 // snapshot that is missing or damaged when undoing is reported while the
-// picture stays.
+// picture stays, and the history ends there.
 //
 // Several editors may run from one program folder: each keeps its snapshots in
 // a folder of its own below "Undo", guarded by an advisory lock (flock) that
@@ -114,7 +120,11 @@ private:
     QString bitmapPath(int n) const;
     QString planesPath(int n) const;
     bool writeSnapshot(int n);
+    // False when slot n cannot be restored; a damaged or missing file is
+    // named in m_damaged (nothing is reported yet).
     bool loadSnapshot(int n);
+    // After a failed load: a damaged snapshot is reported and ends the history.
+    bool refuseDamaged();
     // Waits for the background write and takes in its result: a failed
     // snapshot is reported and the history ends.
     void settle();
@@ -174,6 +184,7 @@ private:
     int m_top = 0;
     int m_cursor = 0;
     QString m_lastError;
+    QString m_damaged;   // the file a restore found damaged
     mutable SnapshotWriter m_writer;
     mutable std::optional<SnapshotWriter::Result> m_finished;   // not yet taken in by settle()
 };
