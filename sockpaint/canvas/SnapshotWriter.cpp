@@ -1,5 +1,11 @@
 #include "SnapshotWriter.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 SnapshotWriter::~SnapshotWriter()
 {
     Wait();
@@ -55,6 +61,11 @@ std::optional<SnapshotWriter::Result> SnapshotWriter::Wait()
 
 void SnapshotWriter::run()
 {
+#if defined(__linux__)
+    // The writer yields to the interface thread: an edit shown late is felt,
+    // a snapshot written late is not (the history waits for it when it must).
+    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
+#endif
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });

@@ -475,12 +475,14 @@ qint64 planesAt(const SnapshotFile::Layout& c, const SnapshotFile::Layout& p, ui
 
 // Memory for a snapshot's raw rows, straight from the system and given back
 // to it as soon as the rows are packed (the heap would keep it). Only the
-// pages written are ever backed; a buffer that will be filled whole asks for
-// large pages, which cost far fewer faults.
+// pages written are backed, each by the thread that writes it first, so the
+// two threads of a pass share the cost of fresh pages. (Backing all at once,
+// or with large pages, was slower here: one thread pays for all, and where
+// the system compacts memory for large pages a fault can stall.)
 class PageBuffer {
 public:
     PageBuffer() = default;
-    PageBuffer(qint64 bytes, bool whole)
+    explicit PageBuffer(qint64 bytes)
     {
         if (bytes <= 0)
             return;
@@ -489,12 +491,6 @@ public:
             return;
         m_data = static_cast<char*>(p);
         m_size = size_t(bytes);
-#if defined(MADV_HUGEPAGE)
-        if (whole)
-            ::madvise(p, m_size, MADV_HUGEPAGE);
-#else
-        (void)whole;
-#endif
     }
     ~PageBuffer() { reset(); }
     PageBuffer(const PageBuffer&) = delete;
@@ -611,20 +607,15 @@ SnapshotWriter::Result runSnapshotJob(int slot, SnapshotJob& job)
     r.slot = slot;
     const size_t count = job.blocks.size();
     std::vector<std::pair<uint32_t, QByteArray>> canvasOut(count), planesOut(count);
-    qint64 raw = 0;
-    for (uint32_t b : job.blocks)
-        raw += job.canvas.blockBytes(b) + job.planes.blockBytes(b);
-    std::atomic<bool> ok{true};
-    splitWork(uint32_t(count), raw > kParallelBytes, [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to && ok; ++i) {
-            const uint32_t b = job.blocks[i];
-            canvasOut[i] = {b, SnapshotFile::CompressBlock(job.raw.data() + canvasAt(job.canvas, b), job.canvas.blockBytes(b))};
-            planesOut[i] = {b, SnapshotFile::CompressBlock(job.raw.data() + planesAt(job.canvas, job.planes, b),
-                                                           job.planes.blockBytes(b))};
-            if (canvasOut[i].second.isEmpty() || planesOut[i].second.isEmpty())
-                ok = false;
-        }
-    });
+    // One thread: the writer runs beside the interface thread, which must keep a core.
+    bool ok = true;
+    for (size_t i = 0; i < count && ok; ++i) {
+        const uint32_t b = job.blocks[i];
+        canvasOut[i] = {b, SnapshotFile::CompressBlock(job.raw.data() + canvasAt(job.canvas, b), job.canvas.blockBytes(b))};
+        planesOut[i] = {b, SnapshotFile::CompressBlock(job.raw.data() + planesAt(job.canvas, job.planes, b),
+                                                       job.planes.blockBytes(b))};
+        ok = !canvasOut[i].second.isEmpty() && !planesOut[i].second.isEmpty();
+    }
     job.raw.reset();   // the raw rows go as soon as they are packed
     if (!ok) {
         r.ok = false;
@@ -787,7 +778,7 @@ bool TUndoManager::writeSnapshot(int n)
     if (n > 1 && before.valid && before.canvas == p.canvas && before.planes == p.planes)
         p.against = &before;
     // Room for every block; only the pages of the blocks copied are backed.
-    PageBuffer raw(rawBytes(p.canvas, p.planes), !p.against);
+    PageBuffer raw(rawBytes(p.canvas, p.planes));
     if (!raw.valid() && rawBytes(p.canvas, p.planes) > 0) {
         fail(PaintMsg::UndoSnapshotUnwritable, bitmapPath(n), true);
         return false;
@@ -1156,7 +1147,7 @@ bool TUndoManager::loadSnapshot(int n)
         for (uint32_t b = 0; b < blocks; ++b)
             need.push_back(b);
     }
-    PageBuffer raw(rawBytes(info.canvas, info.planes), need.size() * 2 > blocks);
+    PageBuffer raw(rawBytes(info.canvas, info.planes));
     if (!raw.valid() && rawBytes(info.canvas, info.planes) > 0)
         return damaged(bmpPath);
     if (!readBlocks(n, info, need, raw.data()))
