@@ -75,7 +75,7 @@ bool parseHead(const QByteArray& head, Header& out, qint64* tableEnd, QString* e
     const uint32_t need = (L.rows + L.rowsPerBlock - 1) / L.rowsPerBlock;
     if (L.blocks < need || L.blocks > need + MaxRows || held > L.blocks)
         return bad(error, "bad snapshot block count");
-    *tableEnd = HeadSize + qint64(extra) + 8 * qint64(held);
+    *tableEnd = HeadSize + qint64(extra) + EntrySize * qint64(held);
     out.entries.assign(held, Entry{});
     out.extra = QByteArray(int(extra), '\0');
     return true;
@@ -89,20 +89,18 @@ bool parseTable(const QByteArray& rest, qint64 fileSize, qint64 tableEnd, Header
     if (!r.has(0, int(tableEnd - HeadSize)))
         return bad(error, "the snapshot is short");
     out.extra = rest.left(extra);
-    qint64 at = tableEnd;
     for (size_t i = 0; i < out.entries.size(); ++i) {
         Entry& e = out.entries[i];
-        e.block = r.u32(extra + 8 * int(i));
-        e.size = r.u32(extra + 8 * int(i) + 4);
-        e.offset = at;
+        const int at = extra + EntrySize * int(i);
+        e.block = r.u32(at);
+        e.size = r.u32(at + 4);
+        const uint64_t offset = uint64_t(r.u32(at + 8)) | (uint64_t(r.u32(at + 12)) << 32);
         if (e.block >= out.layout.blocks || (i > 0 && e.block <= out.entries[i - 1].block))
             return bad(error, "bad snapshot block table");
-        at += e.size;
-        if (at > fileSize)
+        if (offset < uint64_t(tableEnd) || offset > uint64_t(fileSize) || uint64_t(fileSize) - offset < e.size)
             return bad(error, "the snapshot is short");
+        e.offset = qint64(offset);
     }
-    if (at != fileSize)
-        return bad(error, "the snapshot has bytes beyond its blocks");
     return true;
 }
 }
@@ -137,18 +135,32 @@ QByteArray Assemble(char kind, const Layout& layout, const QByteArray& extra,
     w.u32(24, uint32_t(compressed.size()));
     w.u32(28, uint32_t(extra.size()));
     QByteArray& out = w.data();
-    out.append(extra);
+    std::vector<Entry> entries;
+    entries.reserve(compressed.size());
+    qint64 at = HeadSize + extra.size() + EntrySize * qint64(compressed.size());
     for (const auto& c : compressed) {
-        char entry[8];
-        for (int i = 0; i < 4; ++i) {
-            entry[i] = char((c.first >> (8 * i)) & 0xFF);
-            entry[4 + i] = char((uint32_t(c.second.size()) >> (8 * i)) & 0xFF);
-        }
-        out.append(entry, 8);
+        entries.push_back(Entry{c.first, at, uint32_t(c.second.size())});
+        at += c.second.size();
     }
+    out.append(EncodeTable(extra, entries));
     for (const auto& c : compressed)
         out.append(c.second);
     return out;
+}
+
+QByteArray EncodeTable(const QByteArray& extra, const std::vector<Entry>& entries)
+{
+    ByteWriter w(int(extra.size() + EntrySize * qint64(entries.size())));
+    w.bytes(0, extra);
+    int at = int(extra.size());
+    for (const Entry& e : entries) {
+        w.u32(at, e.block);
+        w.u32(at + 4, e.size);
+        w.u32(at + 8, uint32_t(uint64_t(e.offset) & 0xFFFFFFFFu));
+        w.u32(at + 12, uint32_t(uint64_t(e.offset) >> 32));
+        at += EntrySize;
+    }
+    return w.data();
 }
 
 bool ReadHeader(QFile& file, Header& out, QString* error)

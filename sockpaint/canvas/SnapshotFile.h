@@ -13,8 +13,10 @@
 //  24  u32      blocks held (k)
 //  28  u32      extra bytes (e): the palette, or the layer and settings
 //  32  e bytes  extra
-//      k x (u32 block number, ascending; u32 compressed size)
-//      the compressed blocks in that order, to the end of the file
+//      k x (u32 block number, ascending; u32 compressed size; u64 offset)
+//      the compressed blocks, each where its entry says, after the table
+//      (the oldest snapshot takes in the next one's blocks by appending them
+//      and rewriting its table, so bytes no entry names may lie between)
 //
 // The files are read back only by the editor that wrote them; a reader still
 // checks every length and refuses anything else cleanly.
@@ -73,11 +75,18 @@ struct RawBlock {
 
 // Compresses one block (zstd level 1 with checksum); empty on failure.
 QByteArray CompressBlock(const char* data, qint64 size);
+constexpr int EntrySize = 16;
+
 // The whole file from already compressed blocks (ascending block numbers).
 QByteArray Assemble(char kind, const Layout& layout, const QByteArray& extra,
                     const std::vector<std::pair<uint32_t, QByteArray>>& compressed);
 
-// Reads and checks the head and block table of an open file of `fileSize` bytes.
+// Where the block table starts (after the head and the extra bytes).
+inline qint64 TableAt(const Header& h) { return HeadSize + h.extra.size(); }
+// The table (and the extra bytes before it) for `entries`.
+QByteArray EncodeTable(const QByteArray& extra, const std::vector<Entry>& entries);
+
+// Reads and checks the head and block table of an open file.
 bool ReadHeader(QFile& file, Header& out, QString* error);
 // The same from bytes in memory (the whole file).
 bool ParseHeader(const QByteArray& file, Header& out, QString* error);

@@ -640,46 +640,105 @@ SnapshotWriter::Result runSnapshotJob(int slot, SnapshotJob& job)
 
 // The oldest snapshot's file goes; the next one (which holds only what
 // changed) takes over the blocks it lacks from it and becomes the first.
+// Usually the oldest file takes in the next one's few blocks instead:
+// appended, with its table rewritten, so a click in a long session costs a
+// few kilobytes of writing, not a rewrite of the whole picture. Once the
+// bytes no entry names would outweigh the live ones, the file is written anew.
 bool mergeIntoFirst(const QString& first, const QString& second, QString* reason)
 {
-    QFile a(first), b(second);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) {
+    QFile b(second);
+    if (!b.open(QIODevice::ReadOnly)) {
         *reason = QStringLiteral("cannot read");
         return false;
     }
-    const QByteArray older = a.readAll(), newer = b.readAll();
-    a.close();
+    const QByteArray newer = b.readAll();
     b.close();
-    SnapshotFile::Header ho, hn;
-    if (!SnapshotFile::ParseHeader(older, ho, reason) || !SnapshotFile::ParseHeader(newer, hn, reason))
+    SnapshotFile::Header hn;
+    if (!SnapshotFile::ParseHeader(newer, hn, reason))
         return false;
-    if (hn.entries.size() != hn.layout.blocks) {
-        if (!(ho.layout == hn.layout) || ho.entries.size() != ho.layout.blocks || ho.kind != hn.kind) {
-            *reason = QStringLiteral("snapshots do not match");
+    if (hn.entries.size() == hn.layout.blocks) {
+        // The next one holds every block already.
+        QFile::remove(first);
+        if (!QFile::rename(second, first)) {
+            *reason = QStringLiteral("cannot rename");
             return false;
         }
+        return true;
+    }
+    QFile a(first);
+    SnapshotFile::Header ho;
+    if (!a.open(QIODevice::ReadWrite) || !SnapshotFile::ReadHeader(a, ho, reason))
+        return false;
+    if (!(ho.layout == hn.layout) || ho.entries.size() != ho.layout.blocks || ho.kind != hn.kind
+        || ho.extra.size() != hn.extra.size()) {
+        *reason = QStringLiteral("snapshots do not match");
+        return false;
+    }
+    // The merged table: the newer block where there is one, else the older.
+    std::vector<SnapshotFile::Entry> merged = ho.entries;
+    std::vector<const SnapshotFile::Entry*> fromNewer;
+    qint64 appended = 0, live = 0;
+    size_t j = 0;
+    for (SnapshotFile::Entry& e : merged) {
+        if (j < hn.entries.size() && hn.entries[j].block == e.block) {
+            fromNewer.push_back(&hn.entries[j]);
+            appended += hn.entries[j].size;
+            e.size = hn.entries[j].size;
+            ++j;
+        }
+        live += e.size;
+    }
+    const qint64 fileSize = a.size();
+    if (fileSize + appended > 2 * live + (qint64(1) << 20)) {
+        // Rewritten whole: the older blocks read back, the newer ones taken over.
         std::vector<std::pair<uint32_t, QByteArray>> blocks;
-        blocks.reserve(ho.entries.size());
-        size_t j = 0;
+        blocks.reserve(merged.size());
+        j = 0;
         for (const SnapshotFile::Entry& e : ho.entries) {
             if (j < hn.entries.size() && hn.entries[j].block == e.block) {
                 const SnapshotFile::Entry& f = hn.entries[j++];
                 blocks.emplace_back(f.block, newer.mid(qsizetype(f.offset), f.size));
-            } else {
-                blocks.emplace_back(e.block, older.mid(qsizetype(e.offset), e.size));
+                continue;
             }
+            if (!a.seek(e.offset)) {
+                *reason = QStringLiteral("cannot read");
+                return false;
+            }
+            QByteArray bytes = a.read(e.size);
+            if (bytes.size() != qsizetype(e.size)) {
+                *reason = QStringLiteral("the snapshot is short");
+                return false;
+            }
+            blocks.emplace_back(e.block, std::move(bytes));
         }
+        a.close();
         if (!writeFile(first, SnapshotFile::Assemble(hn.kind, hn.layout, hn.extra, blocks), reason))
             return false;
         QFile::remove(second);
         return true;
     }
-    // The next one holds every block already.
-    QFile::remove(first);
-    if (!QFile::rename(second, first)) {
-        *reason = QStringLiteral("cannot rename");
+    // Appended: the blocks first, then the table that names them.
+    qint64 at = fileSize;
+    size_t k = 0;
+    bool ok = a.seek(at);
+    for (SnapshotFile::Entry& e : merged) {
+        if (!ok || k >= fromNewer.size() || fromNewer[k]->block != e.block)
+            continue;
+        const SnapshotFile::Entry& f = *fromNewer[k++];
+        ok = a.write(newer.constData() + f.offset, f.size) == qint64(f.size);
+        e.offset = at;
+        at += f.size;
+    }
+    const QByteArray table = SnapshotFile::EncodeTable(hn.extra, merged);
+    ok = ok && a.seek(SnapshotFile::HeadSize) && a.write(table) == table.size() && a.flush();
+    if (!ok) {
+        *reason = a.errorString();
+        a.close();
+        QFile::remove(first);   // never a half-changed snapshot
         return false;
     }
+    a.close();
+    QFile::remove(second);
     return true;
 }
 }

@@ -235,10 +235,12 @@ TEST(Undo, ADamagedCompressedSnapshotIsRefusedAndEndsTheHistory)
          [](UndoFixture& f) { QFile::resize(f.undo.BitmapFile(2), QFileInfo(f.undo.BitmapFile(2)).size() - 3); }},
         {"the plane blocks cut short",
          [](UndoFixture& f) { QFile::resize(f.undo.PlanesFile(2), QFileInfo(f.undo.PlanesFile(2)).size() - 3); }},
-        {"a byte more", [](UndoFixture& f) {
+        {"a block placed past the end", [](UndoFixture& f) {
+             // The first table entry of the planes file (after its 57 extra bytes): its offset.
              QFile p(f.undo.PlanesFile(2));
-             ASSERT_TRUE(p.open(QIODevice::Append));
-             p.write("x");
+             ASSERT_TRUE(p.open(QIODevice::ReadWrite));
+             p.seek(32 + 57 + 8);
+             p.write(QByteArray("\xff\xff\0\0\0\0\0\0", 8));
          }},
         {"the block table changed", [](UndoFixture& f) {
              // The first table entry of the canvas file: its block number.
