@@ -1048,7 +1048,8 @@ QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
     return img;
 }
 
-bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need, char* raw)
+bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need,
+                              const std::function<bool()>& prepare)
 {
     auto damaged = [this](const QString& path) {
         m_damaged = path;
@@ -1116,18 +1117,24 @@ bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uin
             }
         }
     }
-    // Unpacked (on two threads when there is much) and checked against the
-    // hash of what was written; nothing of the document changes before all is well.
-    qint64 work = 0;
-    for (const Task& t : tasks)
-        work += info.canvas.blockBytes(t.block) + info.planes.blockBytes(t.block);
+    // Unpacked (on two threads when there is much) into a small buffer and
+    // checked against the hash of what was written; nothing of the document
+    // changes before all is well. Then unpacked again, straight into the
+    // document: unpacking is cheaper than fresh memory for a whole copy.
+    qint64 work = 0, largest = 0;
+    for (const Task& t : tasks) {
+        const qint64 bytes = info.canvas.blockBytes(t.block) + info.planes.blockBytes(t.block);
+        work += bytes;
+        largest = std::max(largest, bytes);
+    }
     std::vector<uint8_t> bad(tasks.size(), 0);
     splitWork(uint32_t(tasks.size()), work > kParallelBytes, [&](uint32_t from, uint32_t to) {
+        std::vector<char> scratch(static_cast<size_t>(largest));
         for (uint32_t i = from; i < to; ++i) {
             const Task& t = tasks[i];
-            char* c = raw + canvasAt(info.canvas, t.block);
-            char* q = raw + planesAt(info.canvas, info.planes, t.block);
             const qint64 cn = info.canvas.blockBytes(t.block), qn = info.planes.blockBytes(t.block);
+            char* c = scratch.data();
+            char* q = scratch.data() + cn;
             QString why;
             if (!SnapshotFile::DecodeBlock(t.canvas.constData(), t.canvas.size(), info.canvas, t.canvasEntry, c, &why)) {
                 bad[i] = 1;
@@ -1141,6 +1148,39 @@ bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uin
     for (size_t i = 0; i < tasks.size(); ++i)
         if (bad[i])
             return damaged(bad[i] == 1 ? bitmapPath(tasks[i].slot) : planesPath(tasks[i].slot));
+    if (!prepare())
+        return false;
+    QImage& img = *m_bitmap;
+    uint8_t* const bits = img.bits();
+    const qsizetype bpl = img.bytesPerLine();
+    const uint32_t cw = info.canvas.rowBytes;
+    const int W = int(info.planes.rowBytes / 2);
+    splitWork(uint32_t(tasks.size()), work > kParallelBytes, [&](uint32_t from, uint32_t to) {
+        std::vector<char> scratch(static_cast<size_t>(largest));
+        for (uint32_t i = from; i < to; ++i) {
+            const Task& t = tasks[i];
+            const uint32_t b = t.block;
+            QString why;
+            // The bytes were checked above; they decode the same again.
+            const uint32_t y0 = info.canvas.first(b);
+            if (bpl == qsizetype(cw)) {
+                SnapshotFile::DecodeBlock(t.canvas.constData(), t.canvas.size(), info.canvas, t.canvasEntry,
+                                          reinterpret_cast<char*>(bits + bpl * y0), &why);
+            } else if (SnapshotFile::DecodeBlock(t.canvas.constData(), t.canvas.size(), info.canvas, t.canvasEntry,
+                                                 scratch.data(), &why)) {
+                for (uint32_t y = y0; y < info.canvas.end(b); ++y)
+                    std::memcpy(bits + bpl * y, scratch.data() + qint64(y - y0) * cw, cw);
+            }
+            if (!SnapshotFile::DecodeBlock(t.planes.constData(), t.planes.size(), info.planes, t.planesEntry,
+                                           scratch.data(), &why))
+                continue;
+            const char* q = scratch.data();
+            for (uint32_t y = info.planes.first(b); y < info.planes.end(b); ++y, q += 2 * W) {
+                std::memcpy(m_doc.StitchPlane[y].data(), q, size_t(W));
+                std::memcpy(m_doc.ShuttlePlane[y].data(), q + W, size_t(W));
+            }
+        }
+    });
     return true;
 }
 
@@ -1206,36 +1246,25 @@ bool TUndoManager::loadSnapshot(int n)
         for (uint32_t b = 0; b < blocks; ++b)
             need.push_back(b);
     }
-    PageBuffer raw(rawBytes(info.canvas, info.planes));
-    if (!raw.valid() && rawBytes(info.canvas, info.planes) > 0)
-        return damaged(bmpPath);
-    if (!readBlocks(n, info, need, raw.data()))
-        return false;
-
-    // Everything was read whole; only now the document changes.
-    if (!sameCanvas) {
-        QImage fresh(cw, ch, QImage::Format_Indexed8);
-        if (fresh.isNull())
-            return damaged(bmpPath);
-        *m_bitmap = std::move(fresh);
-    }
-    if (!samePlanes)
-        m_doc.SetPatternSize(W, H);
-    for (Plane* plane : {&m_doc.StitchPlane, &m_doc.ShuttlePlane}) {
-        plane->resize(size_t(H));
-        for (PlaneRow& row : *plane)
-            row.resize(size_t(W) + 2, 0);
-    }
-    for (uint32_t b : need) {
-        const char* c = raw.data() + canvasAt(info.canvas, b);
-        for (uint32_t y = info.canvas.first(b); y < info.canvas.end(b); ++y)
-            std::memcpy(img.scanLine(int(y)), c + qint64(y - info.canvas.first(b)) * cw, size_t(cw));
-        const char* q = raw.data() + planesAt(info.canvas, info.planes, b);
-        for (uint32_t y = info.planes.first(b); y < info.planes.end(b); ++y, q += 2 * W) {
-            std::memcpy(m_doc.StitchPlane[y].data(), q, size_t(W));
-            std::memcpy(m_doc.ShuttlePlane[y].data(), q + W, size_t(W));
+    // Everything is read and checked first; only then the document changes.
+    auto prepare = [&]() {
+        if (!sameCanvas) {
+            QImage fresh(cw, ch, QImage::Format_Indexed8);
+            if (fresh.isNull())
+                return damaged(bmpPath);
+            *m_bitmap = std::move(fresh);
         }
-    }
+        if (!samePlanes)
+            m_doc.SetPatternSize(W, H);
+        for (Plane* plane : {&m_doc.StitchPlane, &m_doc.ShuttlePlane}) {
+            plane->resize(size_t(H));
+            for (PlaneRow& row : *plane)
+                row.resize(size_t(W) + 2, 0);
+        }
+        return true;
+    };
+    if (!readBlocks(n, info, need, prepare))
+        return false;
     m_doc.SetEditLayer(uint8_t(ph.extra[0]));
     if (ph.extra.size() == 1 + kSettingsSize)
         decodeSettings(m_doc, ph.extra.constData() + 1);

@@ -156,10 +156,11 @@ private:
     // is given, copied there.
     struct Pass;
     void passOverDocument(Pass& pass);
-    // Reads the blocks `need` of slot n into `raw` (canvas rows, then plane
-    // rows, each block at its own place), checked; false (reported) when a
-    // file is missing or damaged.
-    bool readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need, char* raw);
+    // Reads and checks the blocks `need` of slot n; when all are whole, calls
+    // `prepare` (which makes the document the snapshot's size) and puts them
+    // into the document. False (the file named in m_damaged) when a file is
+    // missing or damaged: the document is then unchanged.
+    bool readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need, const std::function<bool()>& prepare);
 
     PatternDocument& m_doc;
     QImage* m_bitmap;
