@@ -36,7 +36,8 @@
 
 namespace {
 
-bool writeBusyPattern(const QString& path, int w, int h)
+// Busy (photo-like, but harder to compress: random codes in every cell) or plain (one colour).
+bool writeBusyPattern(const QString& path, int w, int h, bool photo = true)
 {
     TPaletteManager palette;
     TColorManager colors;
@@ -46,7 +47,7 @@ bool writeBusyPattern(const QString& path, int w, int h)
     doc.ApplyFixedColors(config);
     doc.CreateBlankDocument();
     QRandomGenerator rng(5);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h && photo; ++y)
         for (int x = 0; x < w; ++x)
             doc.StitchPlane[size_t(y)][size_t(x)] = uint8_t(18 + rng.generate() % 3);
     doc.RenderLayer();
@@ -72,6 +73,25 @@ public:
         return false;
     }
 };
+
+// This process's resident memory (VmRSS) or its peak (VmHWM) in MB.
+double memoryMb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
 
 void pause(int ms)
 {
@@ -163,47 +183,85 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the 5000 x 5000 pattern\n");
         return 1;
     }
+    // Optional: one pattern ("plain" or "busy") and one pace (250 or 40), so
+    // that a process of its own shows that case's memory.
+    const QStringList args = QCoreApplication::arguments();
+    const QString onlyKind = args.size() > 1 ? args[1] : QString();
+    const int onlyGap = args.size() > 2 ? args[2].toInt() : 0;
     bool ok = true;
-    for (int clicks : {20, 19}) {
-        Editor e;
-        if (!e.w->OpenFromCommandLine(original)) {
-            std::fprintf(stderr, "could not open the pattern\n");
+    for (const bool photo : {false, true}) {
+        const char* kind = photo ? "busy" : "plain";
+        if (!onlyKind.isEmpty() && onlyKind != QLatin1String(kind))
+            continue;
+        if (!writeBusyPattern(original, 5000, 5000, photo)) {
+            std::fprintf(stderr, "could not write the 5000 x 5000 pattern\n");
             return 1;
         }
-        pause(300);
-        const QString reference = files.filePath(QStringLiteral("reference%1.hly").arg(clicks));
-        const QString after1 = files.filePath(QStringLiteral("after-first%1.hly").arg(clicks));
-        const QString undone = files.filePath(QStringLiteral("undone%1.hly").arg(clicks));
-        if (!e.saveAs(reference)) {
-            std::fprintf(stderr, "could not save\n");
-            return 1;
-        }
-        e.w->findChild<QToolButton*>(QStringLiteral("TBDot"))->click();
-        pause(200);
-        std::vector<double> times;
-        for (int i = 0; i < clicks; ++i) {
-            times.push_back(e.click(QPoint(40 + 25 * (i % 10), 40 + 25 * (i / 10))));
-            if (i == 0 && clicks == 20) {
-                // Outside the timed clicks: the state the undos must come back to.
-                e.saveAs(after1);
+        // Two paces: a click every 250 ms, and a click 40 ms after the last one showed.
+        for (const int gap : {250, -40}) {
+            if (onlyGap != 0 && onlyGap != (gap > 0 ? gap : -gap))
+                continue;
+            for (int clicks : {20, 19}) {
+                resetPeak();
+                Editor e;
+                pause(500);
+                const double empty = memoryMb("VmRSS:");
+                if (!e.w->OpenFromCommandLine(original)) {
+                    std::fprintf(stderr, "could not open the pattern\n");
+                    return 1;
+                }
+                pause(300);
+                const double opened = memoryMb("VmRSS:");
+                const QString reference = files.filePath(QStringLiteral("reference%1.hly").arg(clicks));
+                const QString after1 = files.filePath(QStringLiteral("after-first%1.hly").arg(clicks));
+                const QString undone = files.filePath(QStringLiteral("undone%1.hly").arg(clicks));
+                for (const QString& f : {reference, after1, undone})
+                    QFile::remove(f);
+                if (!e.saveAs(reference)) {
+                    std::fprintf(stderr, "could not save\n");
+                    return 1;
+                }
                 e.w->findChild<QToolButton*>(QStringLiteral("TBDot"))->click();
+                pause(200);
+                std::vector<double> times;
+                for (int i = 0; i < clicks; ++i) {
+                    times.push_back(e.click(QPoint(40 + 25 * (i % 10), 40 + 25 * (i / 10))));
+                    if (i == 0 && clicks == 20) {
+                        // Outside the timed clicks: the state the undos must come back to.
+                        e.saveAs(after1);
+                        e.w->findChild<QToolButton*>(QStringLiteral("TBDot"))->click();
+                        pause(200);
+                    }
+                    pause(gap > 0 ? gap : -gap);
+                }
+                pause(2000);   // the history's own writes settle
+                const double clicked = memoryMb("VmRSS:");
+                const double peak = memoryMb("VmHWM:");
+                const int undos = e.undoAll();
+                pause(200);
+                e.saveAs(undone);
+                const QByteArray want = bytesOf(clicks == 20 ? after1 : reference);
+                const bool same = !want.isEmpty() && bytesOf(undone) == want;
+                ok = ok && same;
+                printClicks(QStringLiteral("%1 pencil clicks on 5000 x 5000 %2, %3 (platform %4)")
+                                .arg(clicks)
+                                .arg(QLatin1String(kind))
+                                .arg(gap > 0 ? QStringLiteral("one every %1 ms").arg(gap)
+                                             : QStringLiteral("each %1 ms after the last showed").arg(-gap))
+                                .arg(platform),
+                            times);
+                std::printf("  %d undos; the saved file %s the %s's bytes\n", undos, same ? "equals" : "DIFFERS FROM",
+                            clicks == 20 ? "state after the first click" : "original file");
+                std::printf("  memory MB: empty editor %.0f, opened %.0f (+%.0f), after the clicks %.0f (+%.0f = %.2fx the "
+                            "75 MB pattern), peak %.0f\n",
+                            empty, opened, opened - empty, clicked, clicked - empty, (clicked - empty) / 75.1, peak);
+                if (clicks == 19)
+                    std::printf("  (the original as the editor saves it %s the file it opened)\n",
+                                bytesOf(reference) == bytesOf(original) ? "equals" : "differs from");
             }
-            pause(250);   // a brisk user's pace
         }
-        const int undos = e.undoAll();
-        pause(200);
-        e.saveAs(undone);
-        const QByteArray want = bytesOf(clicks == 20 ? after1 : reference);
-        const bool same = !want.isEmpty() && bytesOf(undone) == want;
-        ok = ok && same;
-        printClicks(QStringLiteral("%1 pencil clicks on 5000 x 5000 (platform %2)").arg(clicks).arg(platform), times);
-        std::printf("  %d undos; the saved file %s the %s's bytes\n", undos, same ? "equals" : "DIFFERS FROM",
-                    clicks == 20 ? "state after the first click" : "original file");
-        if (clicks == 19)
-            std::printf("  (the original as the editor saves it %s the file it opened)\n",
-                        bytesOf(reference) == bytesOf(original) ? "equals" : "differs from");
     }
-    {
+    if (onlyKind.isEmpty()) {
         // The same twenty clicks once the history is full, as in a longer
         // session: each snapshot then reuses the oldest one's files.
         Editor e;

@@ -420,6 +420,37 @@ void TGraphOperation::ReplaceColorInRect(const TCellRect& r, int x, int y)
     PutBitmap(copy, r);
 }
 
+namespace {
+// The run of v through x (line[x] == v): its first and its last index. Most
+// runs in fine structure are a few cells long, so the first cells are looked
+// at one by one before the 16-at-a-time search takes over.
+inline int runStart(const uint8_t* line, int x, uint8_t v)
+{
+    for (int k = 0; k < 8; ++k, --x)
+        if (x == 0 || line[x - 1] != v)
+            return x;
+    return PixelSpans::FindNotEqualLeft(line, x, v) + 1;
+}
+
+inline int runEnd(const uint8_t* line, int x, int w, uint8_t v)
+{
+    for (int k = 0; k < 8; ++k, ++x)
+        if (x + 1 >= w || line[x + 1] != v)
+            return x;
+    return PixelSpans::FindNotEqual(line, x, w, v) - 1;
+}
+
+inline void fillRun(uint8_t* line, int a, int b, uint8_t v)
+{
+    if (b - a < 16) {
+        for (int i = a; i <= b; ++i)
+            line[i] = v;
+    } else {
+        std::memset(line + a, v, size_t(b - a + 1));
+    }
+}
+}
+
 void TGraphOperation::FloodFill(QImage& bitmap, uint8_t newIndex, uint8_t oldIndex, int row, int column)
 {
     if (!isIndexed8(bitmap) || row < 0 || column < 0 || row >= bitmap.height() || column >= bitmap.width())
@@ -428,39 +459,108 @@ void TGraphOperation::FloodFill(QImage& bitmap, uint8_t newIndex, uint8_t oldInd
     if (start[column] == newIndex || start[column] != oldIndex)
         return;
     const int w = bitmap.width(), h = bitmap.height();
+    // Rows by address: scanLine() checks for sharing on every call.
+    uint8_t* const bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
+    // Scan-line fill in row order. Each filled run leaves a span to look at
+    // on the next row in its direction (and, where it reaches past the span
+    // it came from, on the row it came from, going back). The spans wait in
+    // one list per row and direction, and the rows are swept down, then up,
+    // then down again until no span is left, so the picture is read row after
+    // row: fine structure (thousands of narrow channels) then costs a few
+    // instructions per cell instead of a cache and TLB miss per row of each
+    // channel followed on its own.
     struct Span {
-        int x1, x2, y, dy;
+        int x1, x2;
     };
-    std::vector<Span> stack;
-    stack.reserve(256);
-    const int l0 = PixelSpans::FindNotEqualLeft(start, column, oldIndex) + 1;
-    const int r0 = PixelSpans::FindNotEqual(start, column, w, oldIndex) - 1;
-    std::memset(start + l0, newIndex, size_t(r0 - l0 + 1));
-    stack.push_back({l0, r0, row, 1});
-    stack.push_back({l0, r0, row, -1});
-    while (!stack.empty()) {
-        const Span s = stack.back();
-        stack.pop_back();
-        const int ny = s.y + s.dy;
-        if (ny < 0 || ny >= h)
-            continue;
-        uint8_t* line = bitmap.scanLine(ny);
-        int x = s.x1;
-        while (x <= s.x2) {
+    // A row's waiting spans. Storage of finished rows is handed on to the
+    // rows that need it next, so a sweep allocates almost nothing.
+    struct SpanList {
+        std::vector<Span> v;
+        size_t n = 0;
+    };
+    std::vector<SpanList> down(static_cast<size_t>(h)), up(static_cast<size_t>(h));
+    std::vector<std::vector<Span>> spare;
+    qint64 pendingDown = 0, pendingUp = 0;
+    int firstDown = h, lastUp = -1;
+    auto grow = [&spare](SpanList& l) {
+        if (l.v.empty() && !spare.empty()) {
+            l.v = std::move(spare.back());
+            spare.pop_back();
+        } else {
+            l.v.resize(std::max<size_t>(64, 2 * l.v.size()));
+        }
+    };
+    auto push = [&grow](SpanList& l, Span s) __attribute__((always_inline)) {
+        if (l.n == l.v.size()) [[unlikely]]
+            grow(l);
+        l.v.data()[l.n++] = s;
+    };
+    auto recycle = [&spare](SpanList& l) {
+        if (!l.v.empty())
+            spare.push_back(std::move(l.v));
+        l.v = {};
+        l.n = 0;
+    };
+    auto add = [&](int y, int dy, int x1, int x2) {
+        if (y < 0 || y >= h)
+            return;
+        if (dy > 0) {
+            push(down[size_t(y)], {x1, x2});
+            ++pendingDown;
+            firstDown = std::min(firstDown, y);
+        } else {
+            push(up[size_t(y)], {x1, x2});
+            ++pendingUp;
+            lastUp = std::max(lastUp, y);
+        }
+    };
+    // Row y, reached from row y - dy through the cells x1..x2.
+    auto examine = [&](int y, int dy, int x1, int x2) {
+        uint8_t* line = bits + stride * y;
+        int x = x1;
+        while (x <= x2) {
             if (line[x] != oldIndex) {
-                x = PixelSpans::FindEqual(line, x + 1, s.x2 + 1, oldIndex);
+                x = x < x2 && line[x + 1] == oldIndex ? x + 1 : PixelSpans::FindEqual(line, x + 1, x2 + 1, oldIndex);
                 continue;
             }
-            const int a = x == s.x1 ? PixelSpans::FindNotEqualLeft(line, x, oldIndex) + 1 : x;
-            const int b = PixelSpans::FindNotEqual(line, x, w, oldIndex) - 1;
-            std::memset(line + a, newIndex, size_t(b - a + 1));
-            stack.push_back({a, b, ny, s.dy});
-            if (a < s.x1)
-                stack.push_back({a, s.x1 - 1, ny, -s.dy});
-            if (b > s.x2)
-                stack.push_back({s.x2 + 1, b, ny, -s.dy});
+            const int a = x == x1 ? runStart(line, x, oldIndex) : x;
+            const int b = runEnd(line, x, w, oldIndex);
+            fillRun(line, a, b, newIndex);
+            add(y + dy, dy, a, b);
+            if (a < x1)
+                add(y - dy, -dy, a, x1 - 1);
+            if (b > x2)
+                add(y - dy, -dy, x2 + 1, b);
             x = b + 2;
         }
+    };
+    const int l0 = runStart(start, column, oldIndex);
+    const int r0 = runEnd(start, column, w, oldIndex);
+    fillRun(start, l0, r0, newIndex);
+    add(row + 1, 1, l0, r0);
+    add(row - 1, -1, l0, r0);
+    while (pendingDown > 0 || pendingUp > 0) {
+        for (int y = firstDown; y < h && pendingDown > 0; ++y) {
+            SpanList& list = down[size_t(y)];
+            while (list.n > 0) {
+                const Span s = list.v[--list.n];
+                --pendingDown;
+                examine(y, 1, s.x1, s.x2);
+            }
+            recycle(list);
+        }
+        firstDown = h;
+        for (int y = lastUp; y >= 0 && pendingUp > 0; --y) {
+            SpanList& list = up[size_t(y)];
+            while (list.n > 0) {
+                const Span s = list.v[--list.n];
+                --pendingUp;
+                examine(y, -1, s.x1, s.x2);
+            }
+            recycle(list);
+        }
+        lastUp = -1;
     }
 }
 

@@ -1,78 +1,95 @@
 #include "SnapshotWriter.h"
 
-#include "common/AtomicFile.h"
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
-#include <QFile>
+SnapshotWriter::~SnapshotWriter()
+{
+    Wait();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
-#include <algorithm>
+void SnapshotWriter::Enqueue(int slot, Job job, std::function<void(const Result&)> failed, qint64 bytes)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bytes += bytes;
+        m_queue.push_back(Item{slot, std::move(job), std::move(failed), bytes});
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+    }
+    m_wake.notify_one();
+}
 
-SnapshotWriter::~SnapshotWriter() { Wait(); }
+void SnapshotWriter::WaitForRoom(qint64 limit)
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [&] { return m_bytes <= limit || (!m_running && m_queue.empty()); });
+}
+
+std::optional<SnapshotWriter::Result> SnapshotWriter::Failure() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_result && !m_result->ok)
+        return m_result;
+    return std::nullopt;
+}
+
+bool SnapshotWriter::Busy() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_running || !m_queue.empty();
+}
 
 std::optional<SnapshotWriter::Result> SnapshotWriter::Wait()
 {
-    if (!m_pending.valid())
-        return std::nullopt;
-    return m_pending.get();
-}
-
-void SnapshotWriter::Prepare(qint64 bytes)
-{
-    Wait();
-    const size_t need = size_t(std::max<qint64>(bytes, 0));
-    if (m_buffer.size() < need || m_buffer.size() / 2 > need) {
-        std::vector<char>().swap(m_buffer);
-        m_buffer.resize(need);
-    }
-}
-
-char* SnapshotWriter::Begin(qint64 bitmapBytes, qint64 planesBytes, std::optional<Result>* finished)
-{
-    std::optional<Result> r = Wait();
-    if (finished)
-        *finished = r;
-    const size_t need = size_t(bitmapBytes + planesBytes);
-    // Grow when needed; give memory back when the pattern became much smaller.
-    if (m_buffer.size() < need || m_buffer.size() / 2 > need) {
-        std::vector<char>().swap(m_buffer);
-        m_buffer.resize(need);
-    }
-    m_bitmapBytes = bitmapBytes;
-    m_planesBytes = planesBytes;
-    return m_buffer.data();
-}
-
-void SnapshotWriter::Start(int slot, const QString& bitmapPath, const QString& planesPath,
-                           std::function<void(const Result&)> done)
-{
-    m_slot = slot;
-    const char* data = m_buffer.data();
-    const qint64 bmp = m_bitmapBytes, planes = m_planesBytes;
-    m_pending = std::async(std::launch::async, [=, done = std::move(done)]() {
-        Result r;
-        r.slot = slot;
-        const AtomicFile::Piece bitmapPiece{data, bmp};
-        const AtomicFile::Piece planesPiece{data + bmp, planes};
-        // The slot's files are usually an older snapshot of the same size
-        // (the history recycles them): rewritten in place.
-        if (!AtomicFile::rewriteScratch(bitmapPath, std::span<const AtomicFile::Piece>(&bitmapPiece, 1), &r.reason)) {
-            r.ok = false;
-            r.failedPath = bitmapPath;
-        } else if (!AtomicFile::rewriteScratch(planesPath, std::span<const AtomicFile::Piece>(&planesPiece, 1),
-                                               &r.reason)) {
-            // Never half a snapshot.
-            QFile::remove(bitmapPath);
-            r.ok = false;
-            r.failedPath = planesPath;
-        }
-        if (done)
-            done(r);
-        return r;
-    });
-}
-
-std::optional<SnapshotWriter::Result> SnapshotWriter::Release()
-{
-    std::optional<Result> r = Wait();
-    std::vector<char>().swap(m_buffer);
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_running && m_queue.empty(); });
+    std::optional<Result> r;
+    r.swap(m_result);
     return r;
+}
+
+void SnapshotWriter::run()
+{
+#if defined(__linux__)
+    // The writer yields to the interface thread: an edit shown late is felt,
+    // a snapshot written late is not (the history waits for it when it must).
+    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
+#endif
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;   // stopping
+        Item item = std::move(m_queue.front());
+        m_queue.pop_front();
+        // A job after a failure would build on a snapshot that is not there.
+        const bool skip = m_result && !m_result->ok;
+        m_running = true;
+        lock.unlock();
+        std::optional<Result> r;
+        if (!skip) {
+            r = item.job();
+            if (!r->ok && item.failed)
+                item.failed(*r);
+        }
+        const qint64 bytes = item.bytes;
+        item = Item{};   // its data goes before the queue is seen idle
+        lock.lock();
+        m_running = false;
+        m_bytes -= bytes;
+        if (r && !(m_result && !m_result->ok))
+            m_result = r;
+        m_idle.notify_all();
+    }
 }

@@ -1,63 +1,71 @@
 #pragma once
-// Writes undo snapshots in the background, so that an edit on a large pattern
-// costs the interface thread only a copy of the document into memory.
+// Runs the undo history's file work in the background, in order, so that an
+// edit on a large pattern costs the interface thread only a pass over the
+// document and a copy of the blocks that changed.
 //
-// The interface thread fills the one reusable buffer (Begin), starts the
-// write (Start) and goes on editing; the next snapshot, and anything that
-// reads, renames or deletes the files, first waits for the write to end
-// (Wait). There is at most one write under way, so the snapshots reach the
-// disk in order and the buffer (the size of one snapshot) is the only memory
-// the background write costs. The buffer is kept between snapshots: fresh
-// memory costs more to touch than to copy into.
+// The interface thread queues jobs (compress and write a snapshot, drop the
+// oldest one) and goes on editing; anything that reads, renames or deletes
+// the files first waits until the queue is empty (Wait). Jobs run one after
+// another on one thread, so the files change in the order the history asked
+// for. Once a job fails, the ones queued after it are skipped (they build on
+// it) and Wait reports the failure.
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
-#include <future>
+#include <mutex>
 #include <optional>
-#include <vector>
+#include <thread>
 
 class SnapshotWriter {
 public:
-    // What became of a background write.
+    // What became of a job.
     struct Result {
         int slot = 0;
         bool ok = true;
         QString failedPath;   // the file that could not be written
         QString reason;
     };
+    using Job = std::function<Result()>;
 
     SnapshotWriter() = default;
     ~SnapshotWriter();
     SnapshotWriter(const SnapshotWriter&) = delete;
     SnapshotWriter& operator=(const SnapshotWriter&) = delete;
 
-    // Waits for the write under way, then gives the buffer for the next
-    // snapshot: `bitmapBytes` for the bitmap file followed by `planesBytes`
-    // for the planes file. The result of the finished write, if there was one,
-    // goes to `finished`.
-    char* Begin(qint64 bitmapBytes, qint64 planesBytes, std::optional<Result>* finished);
-    // Makes the buffer ready for snapshots of this size ahead of the first
-    // one (no write may be under way), so that the first edit does not pay
-    // for fresh memory.
-    void Prepare(qint64 bytes);
-    // Writes the filled buffer to the two files: rewritten in place when a
-    // file of the same size is there, else replaced atomically; no sync to
-    // disk (snapshots are scratch files, see AtomicFile::rewriteScratch).
-    // `done`, if given, is called on the writing thread with the result as
-    // soon as the write has ended (so that a failure can be told at once).
-    void Start(int slot, const QString& bitmapPath, const QString& planesPath,
-               std::function<void(const Result&)> done = {});
-    // Blocks until the write under way has ended; its result, once.
+    // Queues a job for `slot`. `failed`, if given, is called on the writing
+    // thread as soon as this job has failed (so that a failure can be told
+    // at once); it is not called for jobs skipped after a failure.
+    // `bytes` is the memory the job holds until it has run.
+    void Enqueue(int slot, Job job, std::function<void(const Result&)> failed = {}, qint64 bytes = 0);
+    // Waits while the queued jobs hold more than `limit` bytes (so that a
+    // slow disk cannot make the queue grow without end).
+    void WaitForRoom(qint64 limit);
+    // The first failure, if a job has failed already (does not wait).
+    std::optional<Result> Failure() const;
+    // Blocks until every queued job has ended. The first failure since the
+    // last Wait, if any, else the last job's result; nothing when no job ran.
     std::optional<Result> Wait();
-    // The slot being written, 0 when none.
-    int PendingSlot() const { return m_pending.valid() ? m_slot : 0; }
-    // Frees the buffer (after waiting); the result of a write that ended.
-    std::optional<Result> Release();
+    // True while a job is queued or running.
+    bool Busy() const;
 
 private:
-    std::vector<char> m_buffer;
-    qint64 m_bitmapBytes = 0;
-    qint64 m_planesBytes = 0;
-    int m_slot = 0;
-    std::future<Result> m_pending;
+    void run();
+
+    struct Item {
+        int slot = 0;
+        Job job;
+        std::function<void(const Result&)> failed;
+        qint64 bytes = 0;
+    };
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Item> m_queue;
+    bool m_running = false;   // a job is being run
+    qint64 m_bytes = 0;       // held by the queued and the running job
+    bool m_stop = false;
+    std::optional<Result> m_result;   // since the last Wait
+    std::thread m_thread;
 };

@@ -15,15 +15,22 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "common/AtomicFile.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <xxhash.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -63,8 +70,9 @@ ComposeRule composeRule(int layer, int index1F)
     return t;
 }
 
-// Composes one row into the plane row and copies the result to `out`.
-void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix, uint8_t* plane, uint8_t* out, int w)
+// Composes one row into the plane row. Only bytes that change are stored:
+// on an unchanged picture the pass over it then only reads.
+void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix, uint8_t* plane, int w)
 {
     int x = 0;
 #if defined(__SSE2__)
@@ -84,8 +92,8 @@ void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix,
             const __m128i add = _mm_or_si128(_mm_and_si128(code, p), _mm_and_si128(marker, f1v));
             const __m128i changed = _mm_or_si128(_mm_and_si128(a, keepLow), add);
             const __m128i r = _mm_or_si128(_mm_and_si128(change, changed), _mm_andnot_si128(change, a));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), r);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(r, a)) != 0xFFFF)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
         }
     } else if (layer >= LayerElastic && layer <= LayerHeel) {
         static const uint8_t marks[5] = {0, 128, 64, 32, 23};
@@ -96,16 +104,16 @@ void composeRow(const ComposeRule& t, int layer, uint8_t f1, const uint8_t* pix,
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + x));
             const __m128i set = _mm_and_si128(_mm_cmpeq_epi8(p, mark), bit);
             const __m128i r = _mm_or_si128(_mm_andnot_si128(bit, a), set);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), r);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(r, a)) != 0xFFFF)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), r);
         }
     }
 #endif
     for (; x < w; ++x) {
         const uint8_t p = pix[x];
         const uint8_t v = uint8_t((plane[x] & t.keep[p]) + t.add[p]);
-        plane[x] = v;
-        out[x] = v;
+        if (v != plane[x])
+            plane[x] = v;
     }
 }
 
@@ -279,7 +287,7 @@ void TUndoManager::ReleaseUndoFolder()
     m_enabled = false;
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
-    m_stamps.fill(SlotStamp{});
+    m_slots.fill(SlotInfo{});
     m_headers = {};
 }
 
@@ -345,7 +353,7 @@ void TUndoManager::endHistory()
         QFile::remove(AppPaths::join(m_folder, QStringLiteral("oldest.bmp")));
         QFile::remove(AppPaths::join(m_folder, QStringLiteral("oldest.hly")));
     }
-    m_stamps.fill(SlotStamp{});
+    m_slots.fill(SlotInfo{});
     m_headers = {};
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
@@ -437,17 +445,366 @@ void TUndoManager::ClearHistory()
         if (!m_enabled && QFileInfo(m_folder).isDir() && QFileInfo(m_folder).isWritable())
             m_enabled = true;
     }
-    m_stamps.fill(SlotStamp{});
+    m_slots.fill(SlotInfo{});
     m_headers = {};
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
-    // A new document: the snapshot buffer is made ready now, while the
-    // document loads, rather than by the first edit.
-    if (m_enabled && m_bitmap && !m_bitmap->isNull() && m_bitmap->format() == QImage::Format_Indexed8) {
-        const qint64 stride = (qint64(m_bitmap->width()) + 3) & ~qint64(3);
-        m_writer.Prepare(kBmpHeaderSize + stride * m_bitmap->height()
-                         + 1 + 2 * qint64(std::max(m_doc.PatternWidth, 0)) * std::max(m_doc.PatternHeight, 0) + kSettingsSize);
+}
+
+namespace {
+// Blocks of about this many raw bytes (canvas and plane rows together): a
+// pencil click costs one block, and blocks compress well on their own.
+constexpr qint64 kBlockTarget = 256 * 1024;
+// Above this much work a second thread takes half of a pass.
+constexpr qint64 kParallelBytes = qint64(8) << 20;
+// The raw bytes that may wait for the writer before an edit waits for it.
+constexpr qint64 kQueueLimit = qint64(96) << 20;
+constexpr int kPaletteBytes = 256 * 4;
+
+// A snapshot's raw rows in memory: the canvas rows, then the plane rows
+// (per row the stitch bytes, then the shuttle bytes), each block in its place.
+qint64 rawBytes(const SnapshotFile::Layout& c, const SnapshotFile::Layout& p)
+{
+    return qint64(c.rows) * c.rowBytes + qint64(p.rows) * p.rowBytes;
+}
+qint64 canvasAt(const SnapshotFile::Layout& c, uint32_t b) { return qint64(c.first(b)) * c.rowBytes; }
+qint64 planesAt(const SnapshotFile::Layout& c, const SnapshotFile::Layout& p, uint32_t b)
+{
+    return qint64(c.rows) * c.rowBytes + qint64(p.first(b)) * p.rowBytes;
+}
+
+// Memory for a snapshot's raw rows, straight from the system and given back
+// to it as soon as the rows are packed (the heap would keep it). Only the
+// pages written are backed, each by the thread that writes it first, so the
+// two threads of a pass share the cost of fresh pages. (Backing all at once,
+// or with large pages, was slower here: one thread pays for all, and where
+// the system compacts memory for large pages a fault can stall.)
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    explicit PageBuffer(qint64 bytes)
+    {
+        if (bytes <= 0)
+            return;
+        void* p = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return;
+        m_data = static_cast<char*>(p);
+        m_size = size_t(bytes);
     }
+    ~PageBuffer() { reset(); }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    PageBuffer(PageBuffer&& o) noexcept : m_data(std::exchange(o.m_data, nullptr)), m_size(std::exchange(o.m_size, 0)) {}
+    PageBuffer& operator=(PageBuffer&& o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            m_data = std::exchange(o.m_data, nullptr);
+            m_size = std::exchange(o.m_size, 0);
+        }
+        return *this;
+    }
+    void reset()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+        m_data = nullptr;
+        m_size = 0;
+    }
+    char* data() const { return m_data; }
+    bool valid() const { return m_data != nullptr; }
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+class Hasher {
+public:
+    Hasher() : m_state(XXH3_createState()) {}
+    ~Hasher() { XXH3_freeState(m_state); }
+    Hasher(const Hasher&) = delete;
+    Hasher& operator=(const Hasher&) = delete;
+    void reset() { XXH3_128bits_reset(m_state); }
+    void add(const void* p, size_t n) { XXH3_128bits_update(m_state, p, n); }
+    SnapshotHash digest() const
+    {
+        const XXH128_hash_t h = XXH3_128bits_digest(m_state);
+        return SnapshotHash{h.low64, h.high64};
+    }
+
+private:
+    XXH3_state_t* m_state;
+};
+
+SnapshotHash hashBlock(const char* canvas, qint64 canvasBytes, const char* planes, qint64 planeBytes)
+{
+    Hasher h;
+    h.reset();
+    h.add(canvas, size_t(canvasBytes));
+    h.add(planes, size_t(planeBytes));
+    return h.digest();
+}
+
+// Runs fn(from, to) over [0, count): on a large job half on a second thread.
+template <class F>
+void splitWork(uint32_t count, bool large, F fn)
+{
+    if (!large || count < 2) {
+        fn(0u, count);
+        return;
+    }
+    const uint32_t mid = count / 2;
+    std::future<void> other = std::async(std::launch::async, [&fn, mid] { fn(0u, mid); });
+    fn(mid, count);
+    other.get();
+}
+
+QByteArray paletteBytes(const QImage& img)
+{
+    QByteArray out(kPaletteBytes, '\0');
+    const QList<QRgb> table = img.colorTable();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+        out[4 * i] = char(qBlue(c));
+        out[4 * i + 1] = char(qGreen(c));
+        out[4 * i + 2] = char(qRed(c));
+    }
+    return out;
+}
+
+QList<QRgb> paletteFrom(const QByteArray& bytes)
+{
+    QList<QRgb> table;
+    table.reserve(256);
+    for (int i = 0; i < 256; ++i)
+        table.append(qRgb(uint8_t(bytes[4 * i + 2]), uint8_t(bytes[4 * i + 1]), uint8_t(bytes[4 * i])));
+    return table;
+}
+
+// What the writer needs for one snapshot: the changed blocks' raw rows.
+struct SnapshotJob {
+    SnapshotFile::Layout canvas;
+    SnapshotFile::Layout planes;
+    QByteArray palette;
+    QByteArray planesExtra;
+    std::vector<uint32_t> blocks;
+    PageBuffer raw;
+    QString bitmapPath;
+    QString planesPath;
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    const AtomicFile::Piece piece{bytes.constData(), bytes.size()};
+    return AtomicFile::rewriteScratch(path, std::span<const AtomicFile::Piece>(&piece, 1), reason);
+}
+
+SnapshotWriter::Result runSnapshotJob(int slot, SnapshotJob& job)
+{
+    SnapshotWriter::Result r;
+    r.slot = slot;
+    const size_t count = job.blocks.size();
+    std::vector<std::pair<uint32_t, QByteArray>> canvasOut(count), planesOut(count);
+    // One thread: the writer runs beside the interface thread, which must keep a core.
+    bool ok = true;
+    for (size_t i = 0; i < count && ok; ++i) {
+        const uint32_t b = job.blocks[i];
+        canvasOut[i] = {b, SnapshotFile::CompressBlock(job.raw.data() + canvasAt(job.canvas, b), job.canvas.blockBytes(b))};
+        planesOut[i] = {b, SnapshotFile::CompressBlock(job.raw.data() + planesAt(job.canvas, job.planes, b),
+                                                       job.planes.blockBytes(b))};
+        ok = !canvasOut[i].second.isEmpty() && !planesOut[i].second.isEmpty();
+    }
+    job.raw.reset();   // the raw rows go as soon as they are packed
+    if (!ok) {
+        r.ok = false;
+        r.failedPath = job.bitmapPath;
+        r.reason = QStringLiteral("cannot compress");
+        return r;
+    }
+    if (!writeFile(job.bitmapPath, SnapshotFile::Assemble(SnapshotFile::KindBitmap, job.canvas, job.palette, canvasOut),
+                   &r.reason)) {
+        r.ok = false;
+        r.failedPath = job.bitmapPath;
+    } else if (!writeFile(job.planesPath,
+                          SnapshotFile::Assemble(SnapshotFile::KindPlanes, job.planes, job.planesExtra, planesOut),
+                          &r.reason)) {
+        // Never half a snapshot.
+        QFile::remove(job.bitmapPath);
+        r.ok = false;
+        r.failedPath = job.planesPath;
+    }
+    return r;
+}
+
+// The oldest snapshot's file goes; the next one (which holds only what
+// changed) takes over the blocks it lacks from it and becomes the first.
+// Usually the oldest file takes in the next one's few blocks instead:
+// appended, with its table rewritten, so a click in a long session costs a
+// few kilobytes of writing, not a rewrite of the whole picture. Once the
+// bytes no entry names would outweigh the live ones, the file is written anew.
+bool mergeIntoFirst(const QString& first, const QString& second, QString* reason)
+{
+    QFile b(second);
+    if (!b.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("cannot read");
+        return false;
+    }
+    const QByteArray newer = b.readAll();
+    b.close();
+    SnapshotFile::Header hn;
+    if (!SnapshotFile::ParseHeader(newer, hn, reason))
+        return false;
+    if (hn.entries.size() == hn.layout.blocks) {
+        // The next one holds every block already.
+        QFile::remove(first);
+        if (!QFile::rename(second, first)) {
+            *reason = QStringLiteral("cannot rename");
+            return false;
+        }
+        return true;
+    }
+    QFile a(first);
+    SnapshotFile::Header ho;
+    if (!a.open(QIODevice::ReadWrite) || !SnapshotFile::ReadHeader(a, ho, reason))
+        return false;
+    if (!(ho.layout == hn.layout) || ho.entries.size() != ho.layout.blocks || ho.kind != hn.kind
+        || ho.extra.size() != hn.extra.size()) {
+        *reason = QStringLiteral("snapshots do not match");
+        return false;
+    }
+    // The merged table: the newer block where there is one, else the older.
+    std::vector<SnapshotFile::Entry> merged = ho.entries;
+    std::vector<const SnapshotFile::Entry*> fromNewer;
+    qint64 appended = 0, live = 0;
+    size_t j = 0;
+    for (SnapshotFile::Entry& e : merged) {
+        if (j < hn.entries.size() && hn.entries[j].block == e.block) {
+            fromNewer.push_back(&hn.entries[j]);
+            appended += hn.entries[j].size;
+            e.size = hn.entries[j].size;
+            ++j;
+        }
+        live += e.size;
+    }
+    const qint64 fileSize = a.size();
+    if (fileSize + appended > 2 * live + (qint64(1) << 20)) {
+        // Rewritten whole: the older blocks read back, the newer ones taken over.
+        std::vector<std::pair<uint32_t, QByteArray>> blocks;
+        blocks.reserve(merged.size());
+        j = 0;
+        for (const SnapshotFile::Entry& e : ho.entries) {
+            if (j < hn.entries.size() && hn.entries[j].block == e.block) {
+                const SnapshotFile::Entry& f = hn.entries[j++];
+                blocks.emplace_back(f.block, newer.mid(qsizetype(f.offset), f.size));
+                continue;
+            }
+            if (!a.seek(e.offset)) {
+                *reason = QStringLiteral("cannot read");
+                return false;
+            }
+            QByteArray bytes = a.read(e.size);
+            if (bytes.size() != qsizetype(e.size)) {
+                *reason = QStringLiteral("the snapshot is short");
+                return false;
+            }
+            blocks.emplace_back(e.block, std::move(bytes));
+        }
+        a.close();
+        if (!writeFile(first, SnapshotFile::Assemble(hn.kind, hn.layout, hn.extra, blocks), reason))
+            return false;
+        QFile::remove(second);
+        return true;
+    }
+    // Appended: the blocks first, then the table that names them.
+    qint64 at = fileSize;
+    size_t k = 0;
+    bool ok = a.seek(at);
+    for (SnapshotFile::Entry& e : merged) {
+        if (!ok || k >= fromNewer.size() || fromNewer[k]->block != e.block)
+            continue;
+        const SnapshotFile::Entry& f = *fromNewer[k++];
+        ok = a.write(newer.constData() + f.offset, f.size) == qint64(f.size);
+        e.offset = at;
+        at += f.size;
+    }
+    const QByteArray table = SnapshotFile::EncodeTable(hn.extra, merged);
+    ok = ok && a.seek(SnapshotFile::HeadSize) && a.write(table) == table.size() && a.flush();
+    if (!ok) {
+        *reason = a.errorString();
+        a.close();
+        QFile::remove(first);   // never a half-changed snapshot
+        return false;
+    }
+    a.close();
+    QFile::remove(second);
+    return true;
+}
+}
+
+struct TUndoManager::Pass {
+    bool compose = false;   // compose the canvas into the edited plane first
+    const SlotInfo* against = nullptr;
+    SnapshotFile::Layout canvas;
+    SnapshotFile::Layout planes;
+    std::vector<SnapshotHash> hashes;
+    std::vector<uint8_t> changed;
+    char* copyTo = nullptr;
+};
+
+void TUndoManager::passOverDocument(Pass& p)
+{
+    const QImage& img = *m_bitmap;
+    const int W = int(p.planes.rowBytes / 2);
+    const int H = int(p.planes.rows);
+    const int layer = m_doc.EditLayer;
+    const ComposeRule rule = composeRule(layer, m_doc.Index1F);
+    const bool canCompose = p.compose && img.width() >= W && img.height() >= H && layer >= 0 && layer <= LayerMainShuttle;
+    const int composed = layer >= LayerHeel ? 1 : 0;
+    const uint8_t f1 = uint8_t(m_doc.Index1F);
+    const uint32_t blocks = p.canvas.blocks;
+    p.hashes.assign(blocks, SnapshotHash{});
+    p.changed.assign(blocks, 0);
+    const std::vector<uint8_t> zeros(size_t(W), 0);
+    auto planeRow = [this, W](int k, uint32_t y) -> uint8_t* {
+        Plane& plane = k == 0 ? m_doc.StitchPlane : m_doc.ShuttlePlane;
+        if (size_t(y) >= plane.size() || plane[size_t(y)].size() < size_t(W))
+            return nullptr;
+        return plane[size_t(y)].data();
+    };
+    const qint64 total = qint64(p.canvas.rows) * p.canvas.rowBytes + qint64(H) * 2 * W;
+    splitWork(blocks, total > kParallelBytes, [&](uint32_t from, uint32_t to) {
+        Hasher h;
+        for (uint32_t b = from; b < to; ++b) {
+            h.reset();
+            for (uint32_t y = p.canvas.first(b); y < p.canvas.end(b); ++y)
+                h.add(img.constScanLine(int(y)), p.canvas.rowBytes);
+            for (uint32_t y = p.planes.first(b); y < p.planes.end(b); ++y) {
+                for (int k = 0; k < 2; ++k) {
+                    uint8_t* row = planeRow(k, y);
+                    if (row && k == composed && canCompose)
+                        composeRow(rule, layer, f1, img.constScanLine(int(y)), row, W);
+                    h.add(row ? row : zeros.data(), size_t(W));
+                }
+            }
+            p.hashes[b] = h.digest();
+            p.changed[b] = !p.against || !(p.hashes[b] == p.against->hashes[b]);
+            if (!p.changed[b] || !p.copyTo)
+                continue;
+            char* c = p.copyTo + canvasAt(p.canvas, b);
+            for (uint32_t y = p.canvas.first(b); y < p.canvas.end(b); ++y)
+                std::memcpy(c + qint64(y - p.canvas.first(b)) * p.canvas.rowBytes, img.constScanLine(int(y)),
+                            p.canvas.rowBytes);
+            char* to = p.copyTo + planesAt(p.canvas, p.planes, b);
+            for (uint32_t y = p.planes.first(b); y < p.planes.end(b); ++y) {
+                for (int k = 0; k < 2; ++k, to += W) {
+                    const uint8_t* row = planeRow(k, y);
+                    std::memcpy(to, row ? row : zeros.data(), size_t(W));
+                }
+            }
+        }
+    });
 }
 
 bool TUndoManager::writeSnapshot(int n)
@@ -460,83 +817,79 @@ bool TUndoManager::writeSnapshot(int n)
     }
     hs.speeds = m_doc.ControlAreaSizes;
     hs.valid = true;
-    // The snapshot is copied into the writer's buffer here, on the interface
-    // thread, and written to disk in the background.
+
+    // One pass over the document on the interface thread composes the edited
+    // plane, hashes every block and copies the blocks that changed since the
+    // snapshot before this one; compressing and writing them is the
+    // writer's. (A pencil click copies one block; the first snapshot of a
+    // document copies them all.)
     const QImage& img = *m_bitmap;
-    const QByteArray header = bmpHeader(img);
-    const qint64 stride = (qint64(img.width()) + 3) & ~qint64(3);
-    const qint64 bitmapBytes = header.size() + stride * img.height();
     const int W = std::max(m_doc.PatternWidth, 0), H = std::max(m_doc.PatternHeight, 0);
-    // The knitting settings that the layer dialogs change travel with the planes.
-    const QByteArray settings = encodeSettings(m_doc);
-    const qint64 planesBytes = 1 + 2 * qint64(W) * H + settings.size();
-    std::optional<SnapshotWriter::Result> previous;
-    char* out = m_writer.Begin(bitmapBytes, planesBytes, &previous);
-    if (previous)
-        m_finished = previous;
-
-    // The planes file: EditLayer, then per row the composed stitch bytes of
-    // both planes (the canvas is composed into the edited plane on the way).
-    const int layer = m_doc.EditLayer;
-    const ComposeRule rule = composeRule(layer, m_doc.Index1F);
-    const bool canCompose = img.width() >= W && img.height() >= H && layer >= 0 && layer <= LayerMainShuttle;
-    const int composed = layer >= LayerHeel ? 1 : 0;
-    uint8_t* planesOut = reinterpret_cast<uint8_t*>(out + bitmapBytes);
-    *planesOut = uint8_t(layer);
-    auto copyPlaneRows = [&](int from, int to) {
-        uint8_t* p = planesOut + 1 + 2 * qint64(W) * from;
-        for (int y = from; y < to; ++y) {
-            for (int k = 0; k < 2; ++k, p += W) {
-                Plane& plane = k == 0 ? m_doc.StitchPlane : m_doc.ShuttlePlane;
-                if (size_t(y) >= plane.size() || plane[size_t(y)].size() < size_t(W)) {
-                    std::memset(p, 0, size_t(W));
-                    continue;
-                }
-                uint8_t* row = plane[size_t(y)].data();
-                if (k == composed && canCompose)
-                    composeRow(rule, layer, uint8_t(m_doc.Index1F), img.constScanLine(y), row, p, W);
-                else
-                    std::memcpy(p, row, size_t(W));
-            }
-        }
-    };
-    // On a large pattern a second thread copies most plane rows meanwhile
-    // (each thread its own rows), so the interface thread copies about half.
-    const bool large = bitmapBytes + planesBytes > (qint64(8) << 20);
-    const int split = large ? int(std::clamp<qint64>((qint64(H) * 3) / 4, 0, H)) : 0;
-    std::future<void> helper;
-    if (split > 0)
-        helper = std::async(std::launch::async, copyPlaneRows, 0, split);
-
-    // The bitmap: header and palette, then the scan lines (4-byte aligned like BMP rows).
-    std::memcpy(out, header.constData(), size_t(header.size()));
-    char* pixels = out + header.size();
-    if (img.bytesPerLine() == stride) {
-        std::memcpy(pixels, img.constBits(), size_t(stride * img.height()));
-    } else {
-        for (int y = 0; y < img.height(); ++y) {
-            std::memcpy(pixels + stride * y, img.constScanLine(y), size_t(img.width()));
-            std::memset(pixels + stride * y + img.width(), 0, size_t(stride - img.width()));
-        }
+    const uint32_t rows = uint32_t(std::max(img.height(), H));
+    const uint32_t perBlock = uint32_t(std::clamp<qint64>(kBlockTarget / std::max<qint64>(img.width() + 2 * qint64(W), 1), 1,
+                                                          std::max<qint64>(rows, 1)));
+    const uint32_t blocks = (rows + perBlock - 1) / perBlock;
+    Pass p;
+    p.compose = true;
+    p.canvas = SnapshotFile::Layout{uint32_t(img.width()), uint32_t(img.height()), perBlock, blocks};
+    p.planes = SnapshotFile::Layout{uint32_t(2 * W), uint32_t(H), perBlock, blocks};
+    const SlotInfo& before = m_slots[size_t(n - 1)];
+    if (n > 1 && before.valid && before.canvas == p.canvas && before.planes == p.planes)
+        p.against = &before;
+    // Room for every block; only the pages of the blocks copied are backed.
+    PageBuffer raw(rawBytes(p.canvas, p.planes));
+    if (!raw.valid() && rawBytes(p.canvas, p.planes) > 0) {
+        fail(PaintMsg::UndoSnapshotUnwritable, bitmapPath(n), true);
+        return false;
     }
-    copyPlaneRows(split, H);
-    if (helper.valid())
-        helper.get();
-    std::memcpy(planesOut + 1 + 2 * qint64(W) * H, settings.constData(), size_t(settings.size()));
-    m_stamps[size_t(n)] = SlotStamp{bitmapBytes, planesBytes};
+    p.copyTo = raw.data();
+    passOverDocument(p);
+
+    auto job = std::make_shared<SnapshotJob>();
+    job->canvas = p.canvas;
+    job->planes = p.planes;
+    job->palette = paletteBytes(img);
+    // The knitting settings that the layer dialogs change travel with the planes.
+    job->planesExtra = QByteArray(1, char(uint8_t(m_doc.EditLayer))) + encodeSettings(m_doc);
+    job->bitmapPath = bitmapPath(n);
+    job->planesPath = planesPath(n);
+    qint64 bytes = 0;
+    for (uint32_t b = 0; b < blocks; ++b) {
+        if (!p.changed[b])
+            continue;
+        job->blocks.push_back(b);
+        bytes += p.canvas.blockBytes(b) + p.planes.blockBytes(b);
+    }
+    job->raw = std::move(raw);
+    SlotInfo& info = m_slots[size_t(n)];
+    info.canvas = p.canvas;
+    info.planes = p.planes;
+    info.hashes = std::move(p.hashes);
+    info.held = std::move(p.changed);
+    info.valid = true;
+
+    m_writer.WaitForRoom(std::max<qint64>(kQueueLimit - bytes, 0));
     QObject* notifier = m_notifier.get();
-    m_writer.Start(n, bitmapPath(n), planesPath(n), [this, notifier](const SnapshotWriter::Result& r) {
-        // The notifier outlives every write (the manager waits for the write
-        // before it goes), so posting to it is safe.
-        if (!r.ok)
+    m_writer.Enqueue(
+        n, [n, job] { return runSnapshotJob(n, *job); },
+        [this, notifier](const SnapshotWriter::Result&) {
+            // The notifier outlives every write (the manager waits for the
+            // writer before it goes), so posting to it is safe.
             QMetaObject::invokeMethod(notifier, [this] { takeInFailedWrite(); }, Qt::QueuedConnection);
-    });
+        },
+        bytes);
     return true;
 }
 
 bool TUndoManager::SaveUndoState()
 {
-    settle();
+    // A write that failed already is taken in now; one still under way is
+    // not waited for (a failure is told when it ends, and the history ends
+    // then, so no edit is ever skipped).
+    if (!m_finished)
+        m_finished = m_writer.Failure();
+    if (m_finished)
+        settle();
     // Whenever no snapshot is taken, the change that follows could not be
     // undone alone: the history ends, so Undo never jumps over it.
     if (m_folder.isEmpty() || !m_enabled || !m_bitmap || m_bitmap->isNull()
@@ -550,34 +903,47 @@ bool TUndoManager::SaveUndoState()
         return false;
     }
     if (m_cursor >= MaxSnapshots) {
-        // The oldest pair is set aside, the others move down one slot, and
-        // the oldest pair's files become the newest slot's: the background
-        // write rewrites them in place (see AtomicFile::rewriteScratch),
-        // which costs a busy disk far less than new files, and nothing is
-        // deleted on the interface thread (freeing 75 MB of cached pages
-        // takes the kernel milliseconds).
-        const QString asideBitmap = AppPaths::join(m_folder, QStringLiteral("oldest.bmp"));
-        const QString asidePlanes = AppPaths::join(m_folder, QStringLiteral("oldest.hly"));
-        QFile::remove(asideBitmap);   // normally absent
-        QFile::remove(asidePlanes);
-        const bool aside = QFile::rename(bitmapPath(1), asideBitmap) && QFile::rename(planesPath(1), asidePlanes);
-        if (!aside) {
-            QFile::remove(bitmapPath(1));
-            QFile::remove(planesPath(1));
-        }
-        for (int n = 2; n <= MaxSnapshots; ++n) {
-            QFile::rename(bitmapPath(n), bitmapPath(n - 1));
-            QFile::rename(planesPath(n), planesPath(n - 1));
+        // The oldest goes: its files are merged into the next one's (which
+        // becomes the first and must hold every block), the others move down
+        // one slot. All of it is the writer's, in order with the writes.
+        m_headers[1] = m_headers[2];
+        m_slots[1] = std::move(m_slots[2]);
+        std::fill(m_slots[1].held.begin(), m_slots[1].held.end(), uint8_t(1));
+        for (int n = 3; n <= MaxSnapshots; ++n) {
             m_headers[size_t(n - 1)] = m_headers[size_t(n)];
-            m_stamps[size_t(n - 1)] = m_stamps[size_t(n)];
+            m_slots[size_t(n - 1)] = std::move(m_slots[size_t(n)]);
         }
-        if (!aside || !QFile::rename(asideBitmap, bitmapPath(MaxSnapshots))
-            || !QFile::rename(asidePlanes, planesPath(MaxSnapshots))) {
-            // Not recycled (a rename failed): the oldest goes, the write makes new files.
-            QFile::remove(asideBitmap);
-            QFile::remove(asidePlanes);
+        m_slots[MaxSnapshots] = SlotInfo{};
+        std::vector<QString> bitmaps, planes;
+        for (int n = 1; n <= MaxSnapshots; ++n) {
+            bitmaps.push_back(bitmapPath(n));
+            planes.push_back(planesPath(n));
         }
-        m_stamps[MaxSnapshots] = SlotStamp{};
+        QObject* notifier = m_notifier.get();
+        m_writer.Enqueue(
+            1,
+            [bitmaps, planes] {
+                SnapshotWriter::Result r;
+                r.slot = 1;
+                if (!mergeIntoFirst(bitmaps[0], bitmaps[1], &r.reason)) {
+                    r.ok = false;
+                    r.failedPath = bitmaps[0];
+                    return r;
+                }
+                if (!mergeIntoFirst(planes[0], planes[1], &r.reason)) {
+                    r.ok = false;
+                    r.failedPath = planes[0];
+                    return r;
+                }
+                for (size_t n = 2; n < bitmaps.size(); ++n) {
+                    QFile::rename(bitmaps[n], bitmaps[n - 1]);
+                    QFile::rename(planes[n], planes[n - 1]);
+                }
+                return r;
+            },
+            [this, notifier](const SnapshotWriter::Result&) {
+                QMetaObject::invokeMethod(notifier, [this] { takeInFailedWrite(); }, Qt::QueuedConnection);
+            });
         if (!writeSnapshot(MaxSnapshots)) {
             endHistory();
             return false;
@@ -660,22 +1026,6 @@ bool parseBmp(const QByteArray& head, qint64 fileSize, BmpLayout& out, QString* 
     return true;
 }
 
-// Reads exactly n bytes; false on a short read or an error.
-bool readExactly(QFile& f, char* to, qint64 n)
-{
-    while (n > 0) {
-        const qint64 got = f.read(to, n);
-        if (got <= 0)
-            return false;
-        to += got;
-        n -= got;
-    }
-    return true;
-}
-
-// The most of a BMP's head that holds its colour table (header sizes beyond
-// this are not ours).
-constexpr qint64 kBmpHeadLimit = 64 * 1024;
 }
 
 QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
@@ -698,95 +1048,226 @@ QImage TUndoManager::DecodeBmp(const QByteArray& data, QString* error)
     return img;
 }
 
+bool TUndoManager::readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need,
+                              const std::function<bool()>& prepare)
+{
+    auto damaged = [this](const QString& path) {
+        m_damaged = path;
+        return false;
+    };
+    // Each block comes from the newest slot at or below n that holds it.
+    std::vector<std::vector<uint32_t>> bySlot(size_t(n) + 1);
+    for (uint32_t b : need) {
+        int j = n;
+        while (j >= 1) {
+            const SlotInfo& s = m_slots[size_t(j)];
+            if (!s.valid || !(s.canvas == info.canvas) || !(s.planes == info.planes))
+                return damaged(bitmapPath(n));
+            if (s.held[b])
+                break;
+            --j;
+        }
+        if (j < 1)
+            return damaged(bitmapPath(n));
+        bySlot[size_t(j)].push_back(b);
+    }
+    struct Task {
+        uint32_t block = 0;
+        int slot = 0;
+        QByteArray canvas;
+        QByteArray planes;
+        SnapshotFile::Entry canvasEntry;
+        SnapshotFile::Entry planesEntry;
+    };
+    std::vector<Task> tasks;
+    tasks.reserve(need.size());
+    for (int j = 1; j <= n; ++j) {
+        if (bySlot[size_t(j)].empty())
+            continue;
+        const SlotInfo& s = m_slots[size_t(j)];
+        for (int k = 0; k < 2; ++k) {
+            const QString path = k == 0 ? bitmapPath(j) : planesPath(j);
+            QFile f(path);
+            SnapshotFile::Header h;
+            QString why;
+            if (!f.open(QIODevice::ReadOnly) || !SnapshotFile::ReadHeader(f, h, &why)
+                || !(h.layout == (k == 0 ? s.canvas : s.planes)))
+                return damaged(path);
+            // Where each held block's entry is.
+            std::vector<int> at(h.layout.blocks, -1);
+            for (size_t i = 0; i < h.entries.size(); ++i)
+                at[h.entries[i].block] = int(i);
+            size_t t = tasks.size() - (k == 1 ? bySlot[size_t(j)].size() : 0);
+            for (uint32_t b : bySlot[size_t(j)]) {
+                if (at[b] < 0)
+                    return damaged(path);
+                const SnapshotFile::Entry& e = h.entries[size_t(at[b])];
+                if (!f.seek(e.offset))
+                    return damaged(path);
+                QByteArray bytes = f.read(e.size);
+                if (bytes.size() != qsizetype(e.size))
+                    return damaged(path);
+                if (k == 0) {
+                    tasks.push_back(Task{b, j, std::move(bytes), QByteArray(), e, SnapshotFile::Entry{}});
+                } else {
+                    tasks[t].planes = std::move(bytes);
+                    tasks[t].planesEntry = e;
+                    ++t;
+                }
+            }
+        }
+    }
+    // Unpacked (on two threads when there is much) into a small buffer and
+    // checked against the hash of what was written; nothing of the document
+    // changes before all is well. Then unpacked again, straight into the
+    // document: unpacking is cheaper than fresh memory for a whole copy.
+    qint64 work = 0, largest = 0;
+    for (const Task& t : tasks) {
+        const qint64 bytes = info.canvas.blockBytes(t.block) + info.planes.blockBytes(t.block);
+        work += bytes;
+        largest = std::max(largest, bytes);
+    }
+    std::vector<uint8_t> bad(tasks.size(), 0);
+    splitWork(uint32_t(tasks.size()), work > kParallelBytes, [&](uint32_t from, uint32_t to) {
+        std::vector<char> scratch(static_cast<size_t>(largest));
+        for (uint32_t i = from; i < to; ++i) {
+            const Task& t = tasks[i];
+            const qint64 cn = info.canvas.blockBytes(t.block), qn = info.planes.blockBytes(t.block);
+            char* c = scratch.data();
+            char* q = scratch.data() + cn;
+            QString why;
+            if (!SnapshotFile::DecodeBlock(t.canvas.constData(), t.canvas.size(), info.canvas, t.canvasEntry, c, &why)) {
+                bad[i] = 1;
+                continue;
+            }
+            if (!SnapshotFile::DecodeBlock(t.planes.constData(), t.planes.size(), info.planes, t.planesEntry, q, &why)
+                || !(hashBlock(c, cn, q, qn) == info.hashes[t.block]))
+                bad[i] = 2;
+        }
+    });
+    for (size_t i = 0; i < tasks.size(); ++i)
+        if (bad[i])
+            return damaged(bad[i] == 1 ? bitmapPath(tasks[i].slot) : planesPath(tasks[i].slot));
+    if (!prepare())
+        return false;
+    QImage& img = *m_bitmap;
+    uint8_t* const bits = img.bits();
+    const qsizetype bpl = img.bytesPerLine();
+    const uint32_t cw = info.canvas.rowBytes;
+    const int W = int(info.planes.rowBytes / 2);
+    splitWork(uint32_t(tasks.size()), work > kParallelBytes, [&](uint32_t from, uint32_t to) {
+        std::vector<char> scratch(static_cast<size_t>(largest));
+        for (uint32_t i = from; i < to; ++i) {
+            const Task& t = tasks[i];
+            const uint32_t b = t.block;
+            QString why;
+            // The bytes were checked above; they decode the same again.
+            const uint32_t y0 = info.canvas.first(b);
+            if (bpl == qsizetype(cw)) {
+                SnapshotFile::DecodeBlock(t.canvas.constData(), t.canvas.size(), info.canvas, t.canvasEntry,
+                                          reinterpret_cast<char*>(bits + bpl * y0), &why);
+            } else if (SnapshotFile::DecodeBlock(t.canvas.constData(), t.canvas.size(), info.canvas, t.canvasEntry,
+                                                 scratch.data(), &why)) {
+                for (uint32_t y = y0; y < info.canvas.end(b); ++y)
+                    std::memcpy(bits + bpl * y, scratch.data() + qint64(y - y0) * cw, cw);
+            }
+            if (!SnapshotFile::DecodeBlock(t.planes.constData(), t.planes.size(), info.planes, t.planesEntry,
+                                           scratch.data(), &why))
+                continue;
+            const char* q = scratch.data();
+            for (uint32_t y = info.planes.first(b); y < info.planes.end(b); ++y, q += 2 * W) {
+                std::memcpy(m_doc.StitchPlane[y].data(), q, size_t(W));
+                std::memcpy(m_doc.ShuttlePlane[y].data(), q + W, size_t(W));
+            }
+        }
+    });
+    return true;
+}
+
 bool TUndoManager::loadSnapshot(int n)
 {
-    if (m_writer.PendingSlot() == n) {
+    m_damaged.clear();
+    if (m_writer.Busy()) {
         settle();
         if (n > m_top)
             return false;   // it never reached the disk (reported)
     }
     const QString bmpPath = bitmapPath(n), hlyPath = planesPath(n);
     auto damaged = [&](const QString& path) {
-        fail(PaintMsg::UndoSnapshotDamaged, path, false);
+        m_damaged = path;
         return false;
     };
-    // Only the snapshot this manager wrote is taken back: a file of another
-    // size was changed by someone else and would bring in a foreign picture.
-    const SlotStamp stamp = n >= 1 && n <= MaxSnapshots ? m_stamps[size_t(n)] : SlotStamp{};
-    QFile bf(bmpPath);
-    if (!bf.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || bf.size() != stamp.bitmapBytes)
+    if (n < 1 || n > MaxSnapshots || !m_slots[size_t(n)].valid)
         return damaged(bmpPath);
-    const qint64 bmpSize = bf.size();
-    BmpLayout L;
+    const SlotInfo& info = m_slots[size_t(n)];
+    // Both files of the slot must be there and be what this manager wrote.
+    SnapshotFile::Header bh, ph;
     QString why;
-    if (!parseBmp(bf.read(std::min(bmpSize, kBmpHeadLimit)), bmpSize, L, &why) || L.width <= 16)
-        return damaged(bmpPath);
-    const int W = L.width - 16, H = L.height;
-    QFile pf(hlyPath);
-    const qint64 planeBytes = 1 + 2 * qint64(W) * H;
-    if (!pf.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-        || (pf.size() != planeBytes && pf.size() != planeBytes + kSettingsSize) || pf.size() != stamp.planesBytes)
-        return damaged(hlyPath);
-    const bool withSettings = pf.size() == planeBytes + kSettingsSize;
-    char layer = 0;
-    if (!readExactly(pf, &layer, 1) || uint8_t(layer) > LayerMainShuttle)
-        return damaged(hlyPath);
-
-    // Both files were found whole; only now the document changes. The rows
-    // are read straight into the canvas and the planes (a canvas of another
-    // size is made new), so an undo on a large pattern needs only a few
-    // megabytes beside the document. Past this point only a disk failing
-    // under files of the right size can stop the read; that is reported.
-    if (m_bitmap->width() != L.width || m_bitmap->height() != L.height
-        || m_bitmap->format() != QImage::Format_Indexed8) {
-        QImage fresh(L.width, L.height, QImage::Format_Indexed8);
-        if (fresh.isNull())
+    {
+        QFile bf(bmpPath);
+        if (!bf.open(QIODevice::ReadOnly) || !SnapshotFile::ReadHeader(bf, bh, &why) || bh.kind != SnapshotFile::KindBitmap
+            || !(bh.layout == info.canvas) || bh.extra.size() != kPaletteBytes)
             return damaged(bmpPath);
-        *m_bitmap = std::move(fresh);
+        QFile pf(hlyPath);
+        if (!pf.open(QIODevice::ReadOnly) || !SnapshotFile::ReadHeader(pf, ph, &why) || ph.kind != SnapshotFile::KindPlanes
+            || !(ph.layout == info.planes) || (ph.extra.size() != 1 && ph.extra.size() != 1 + kSettingsSize)
+            || uint8_t(ph.extra[0]) > LayerMainShuttle)
+            return damaged(hlyPath);
+        for (const SnapshotFile::Header* h : {&bh, &ph}) {
+            size_t held = 0;
+            for (uint8_t x : info.held)
+                held += x;
+            if (h->entries.size() != held)
+                return damaged(h == &bh ? bmpPath : hlyPath);
+            for (const SnapshotFile::Entry& e : h->entries)
+                if (!info.held[e.block])
+                    return damaged(h == &bh ? bmpPath : hlyPath);
+        }
     }
+    const int W = int(info.planes.rowBytes / 2), H = int(info.planes.rows);
+    const int cw = int(info.canvas.rowBytes), ch = int(info.canvas.rows);
+    const uint32_t blocks = info.canvas.blocks;
+
+    // Only the blocks in which the document differs from the snapshot are read.
     QImage& img = *m_bitmap;
-    if (!bf.seek(L.offset))
-        return damaged(bmpPath);
-    if (L.topDown && img.bytesPerLine() == L.stride) {
-        if (!readExactly(bf, reinterpret_cast<char*>(img.bits()), L.stride * H))
-            return damaged(bmpPath);
+    const bool sameCanvas = img.width() == cw && img.height() == ch && img.format() == QImage::Format_Indexed8;
+    const bool samePlanes = m_doc.PatternWidth == W && m_doc.PatternHeight == H;
+    std::vector<uint32_t> need;
+    if (sameCanvas && samePlanes) {
+        Pass p;
+        p.canvas = info.canvas;
+        p.planes = info.planes;
+        p.against = &info;
+        passOverDocument(p);
+        for (uint32_t b = 0; b < blocks; ++b)
+            if (p.changed[b])
+                need.push_back(b);
     } else {
-        std::vector<char> row(size_t(L.stride));
-        for (int i = 0; i < H; ++i) {
-            if (!readExactly(bf, row.data(), L.stride))
+        for (uint32_t b = 0; b < blocks; ++b)
+            need.push_back(b);
+    }
+    // Everything is read and checked first; only then the document changes.
+    auto prepare = [&]() {
+        if (!sameCanvas) {
+            QImage fresh(cw, ch, QImage::Format_Indexed8);
+            if (fresh.isNull())
                 return damaged(bmpPath);
-            std::memcpy(img.scanLine(L.topDown ? i : H - 1 - i), row.data(), size_t(L.width));
+            *m_bitmap = std::move(fresh);
         }
-    }
-    bf.close();
-
-    // The planes come in blocks of a few megabytes.
-    if (W != m_doc.PatternWidth || H != m_doc.PatternHeight)
-        m_doc.SetPatternSize(W, H);
-    for (Plane* plane : {&m_doc.StitchPlane, &m_doc.ShuttlePlane}) {
-        plane->resize(size_t(H));
-        for (PlaneRow& row : *plane)
-            row.resize(size_t(W) + 2, 0);
-    }
-    m_doc.SetEditLayer(uint8_t(layer));
-    const int rowsPerBlock = int(std::clamp<qint64>((qint64(4) << 20) / std::max<qint64>(2 * qint64(W), 1), 1, std::max(H, 1)));
-    std::vector<char> block(size_t(2 * qint64(W) * rowsPerBlock));
-    for (int y0 = 0; y0 < H; y0 += rowsPerBlock) {
-        const int rows = std::min(rowsPerBlock, H - y0);
-        if (!readExactly(pf, block.data(), 2 * qint64(W) * rows))
-            return damaged(hlyPath);
-        const char* p = block.data();
-        for (int y = y0; y < y0 + rows; ++y, p += 2 * W) {
-            std::memcpy(m_doc.StitchPlane[size_t(y)].data(), p, size_t(W));
-            std::memcpy(m_doc.ShuttlePlane[size_t(y)].data(), p + W, size_t(W));
+        if (!samePlanes)
+            m_doc.SetPatternSize(W, H);
+        for (Plane* plane : {&m_doc.StitchPlane, &m_doc.ShuttlePlane}) {
+            plane->resize(size_t(H));
+            for (PlaneRow& row : *plane)
+                row.resize(size_t(W) + 2, 0);
         }
-    }
-    if (withSettings) {
-        char settings[kSettingsSize];
-        if (!readExactly(pf, settings, kSettingsSize))
-            return damaged(hlyPath);
-        decodeSettings(m_doc, settings);
-    }
+        return true;
+    };
+    if (!readBlocks(n, info, need, prepare))
+        return false;
+    m_doc.SetEditLayer(uint8_t(ph.extra[0]));
+    if (ph.extra.size() == 1 + kSettingsSize)
+        decodeSettings(m_doc, ph.extra.constData() + 1);
     if (const HeaderState& hs = m_headers[size_t(n)]; hs.valid) {
         std::array<RoundEntry, 10> rounds{};
         for (size_t i = 0; i < rounds.size(); ++i)
@@ -794,10 +1275,26 @@ bool TUndoManager::loadSnapshot(int n)
         m_doc.SetRoundsTable(rounds);
         m_doc.SetControlAreaSizes(hs.speeds[0], hs.speeds[1]);
     }
-    img.setColorTable(L.table);
-    m_doc.Palette.SetAllRgb(L.table);
+    const QList<QRgb> table = paletteFrom(bh.extra);
+    img.setColorTable(table);
+    m_doc.Palette.SetAllRgb(table);
     m_lastError.clear();
     return true;
+}
+
+bool TUndoManager::refuseDamaged()
+{
+    if (m_damaged.isEmpty())
+        return false;
+    // A snapshot that cannot be read back whole: the picture stays and the
+    // history ends, as after a snapshot that could not be written (the steps
+    // beyond it could no longer be reached one by one). Snapshots stay on.
+    const QString path = std::exchange(m_damaged, QString());
+    endHistory();
+    if (m_historyEnded)
+        m_historyEnded();
+    fail(PaintMsg::UndoSnapshotDamaged, path, false);
+    return false;
 }
 
 bool TUndoManager::Undo()
@@ -819,7 +1316,7 @@ bool TUndoManager::Undo()
         return false;
     }
     if (!loadSnapshot(m_cursor))
-        return false;
+        return refuseDamaged();
     --m_cursor;
     m_canUndo = m_cursor > 0;
     m_canRedo = m_cursor + 1 < m_top;
@@ -832,7 +1329,7 @@ bool TUndoManager::Redo()
     if (m_cursor + 1 >= m_top)
         return false;
     if (!loadSnapshot(m_cursor + 2))
-        return false;
+        return refuseDamaged();
     ++m_cursor;
     m_canRedo = m_cursor + 1 < m_top;
     m_canUndo = true;

@@ -1,16 +1,22 @@
 #pragma once
-// The undo history: up to 20 snapshots of the document on disk, each the
-// canvas bitmap as an 8-bit BMP ("bmp<n>.bmp", with its palette) and the
-// planes file ("hly<n>.hly": EditLayer, then per row the W stitch bytes of
-// StitchPlane and of ShuttlePlane). Keeping them on disk keeps memory use
-// independent of the pattern size; the oldest is dropped by renaming.
+// The undo history: up to 20 snapshots of the document on disk, each two
+// files, "bmp<n>.bmp" (the canvas rows and its palette) and "hly<n>.hly"
+// (EditLayer, the knitting settings, and per row the W stitch bytes of
+// StitchPlane and of ShuttlePlane). The rows are cut into blocks that are
+// compressed on their own (see SnapshotFile); the first snapshot holds every
+// block, each later one only the blocks that changed since the one before,
+// so a pencil click on a large pattern costs a few kilobytes on disk. The
+// oldest is dropped by merging it into the next one.
 //
-// The files are written in the background from a copy taken when the
-// snapshot is asked for (SnapshotWriter), so an edit costs the interface
-// thread a copy in memory, not a write; everything that reads, renames or
-// deletes the files waits for that write first. A write that fails is told
-// as soon as it has ended (back on the interface thread, once no mouse button
-// is held) or at the next call into the history, whichever comes first.
+// A snapshot costs the interface thread one pass over the document (compose
+// the edited plane, hash every block, copy the changed blocks); compressing
+// and writing are done in the background, in order (SnapshotWriter), and
+// everything that reads, renames or deletes the files waits for that first.
+// A write that fails is told as soon as it has ended (back on the interface
+// thread, once no mouse button is held) or at the next call into the
+// history, whichever comes first. A restore reads only the blocks in which
+// the document differs from the snapshot and takes a block only when its
+// hash is the one written.
 //
 // Failures never cost the user an edit, and Undo never jumps over one: a
 // snapshot that cannot be taken (folder gone, disk full, file size limit)
@@ -19,7 +25,7 @@
 // edits at once. Undo waits until the present state is on disk before it
 // changes the picture, so Redo can always bring back what Undo took. A
 // snapshot that is missing or damaged when undoing is reported while the
-// picture stays.
+// picture stays, and the history ends there.
 //
 // Several editors may run from one program folder: each keeps its snapshots in
 // a folder of its own below "Undo", guarded by an advisory lock (flock) that
@@ -28,6 +34,7 @@
 // belongs to no running editor (process numbers say nothing: in a container
 // every editor may be process 1). The folder goes when the manager goes;
 // folders whose editor no longer runs are removed by the next editor that starts.
+#include "SnapshotFile.h"
 #include "SnapshotWriter.h"
 
 #include <QImage>
@@ -41,6 +48,13 @@
 #include <vector>
 
 class UndoFolderLock;
+
+// A 128-bit hash of a block of rows.
+struct SnapshotHash {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    bool operator==(const SnapshotHash&) const = default;
+};
 class QObject;
 
 class PatternDocument;
@@ -106,7 +120,11 @@ private:
     QString bitmapPath(int n) const;
     QString planesPath(int n) const;
     bool writeSnapshot(int n);
+    // False when slot n cannot be restored; a damaged or missing file is
+    // named in m_damaged (nothing is reported yet).
     bool loadSnapshot(int n);
+    // After a failed load: a damaged snapshot is reported and ends the history.
+    bool refuseDamaged();
     // Waits for the background write and takes in its result: a failed
     // snapshot is reported and the history ends.
     void settle();
@@ -119,12 +137,30 @@ private:
     void fail(PaintMsg id, const QString& path, bool disable);
     void failNamingFolder(const QString& folder);
 
-    // What this manager wrote into slot n (1-based), so a file changed by
-    // anyone else is refused instead of restored.
-    struct SlotStamp {
-        qint64 bitmapBytes = -1;
-        qint64 planesBytes = -1;
+    // What this manager wrote into slot n (1-based): the geometry, a hash of
+    // every block of rows of the state it holds, and which blocks its files
+    // hold (slot 1 all; every later slot the blocks that changed since the
+    // slot before it). A restore takes each block it needs from the newest
+    // slot at or below the target that holds it, and takes it only when its
+    // hash is the one written, so a file changed by anyone else is refused.
+    struct SlotInfo {
+        SnapshotFile::Layout canvas;
+        SnapshotFile::Layout planes;
+        std::vector<SnapshotHash> hashes;
+        std::vector<uint8_t> held;
+        bool valid = false;
     };
+    // The hashes of the document's blocks as they are now (the edited plane
+    // composed first when `compose`); blocks whose hash differs from
+    // `against` (all when it is null) are marked changed and, when `copyTo`
+    // is given, copied there.
+    struct Pass;
+    void passOverDocument(Pass& pass);
+    // Reads and checks the blocks `need` of slot n; when all are whole, calls
+    // `prepare` (which makes the document the snapshot's size) and puts them
+    // into the document. False (the file named in m_damaged) when a file is
+    // missing or damaged: the document is then unchanged.
+    bool readBlocks(int n, const SlotInfo& info, const std::vector<uint32_t>& need, const std::function<bool()>& prepare);
 
     PatternDocument& m_doc;
     QImage* m_bitmap;
@@ -134,7 +170,7 @@ private:
     std::unique_ptr<QObject> m_notifier;
     QString m_folder;
     std::unique_ptr<UndoFolderLock> m_lock;
-    std::array<SlotStamp, MaxSnapshots + 1> m_stamps{};
+    std::array<SlotInfo, MaxSnapshots + 1> m_slots{};
     bool m_enabled = false;
     bool m_canUndo = false;
     bool m_canRedo = false;
@@ -149,6 +185,7 @@ private:
     int m_top = 0;
     int m_cursor = 0;
     QString m_lastError;
+    QString m_damaged;   // the file a restore found damaged
     mutable SnapshotWriter m_writer;
     mutable std::optional<SnapshotWriter::Result> m_finished;   // not yet taken in by settle()
 };

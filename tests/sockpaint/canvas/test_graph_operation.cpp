@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <functional>
 #include <random>
 
 using Rows = std::vector<std::string>;
@@ -438,4 +439,64 @@ TEST(MotifFile, AFullDiskKeepsTheOldMotif)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old.ToBytes());
+}
+
+// The fill against a plain four-connected search from the start cell, on
+// pictures that send it up and down many times: random walls of a few
+// colours, one-cell stripes joined at alternate ends (a serpentine), and a
+// comb whose teeth hang from the bottom row.
+TEST(GraphOperation, FloodFillMatchesAPlainSearch)
+{
+    auto reference = [](QImage img, uint8_t to, uint8_t from, int row, int col) {
+        if (img.constScanLine(row)[col] != from || from == to)
+            return img;
+        std::vector<QPoint> todo{{col, row}};
+        img.scanLine(row)[col] = to;
+        while (!todo.empty()) {
+            const QPoint p = todo.back();
+            todo.pop_back();
+            for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                const QPoint q = p + d;
+                if (q.x() < 0 || q.y() < 0 || q.x() >= img.width() || q.y() >= img.height()
+                    || img.constScanLine(q.y())[q.x()] != from)
+                    continue;
+                img.scanLine(q.y())[q.x()] = to;
+                todo.push_back(q);
+            }
+        }
+        return img;
+    };
+    struct Case {
+        const char* what;
+        int w, h;
+        std::function<uint8_t(int x, int y, std::mt19937&)> cell;
+    };
+    const std::vector<Case> cases = {
+        {"random, 2 colours", 61, 47, [](int, int, std::mt19937& r) { return uint8_t(r() % 100 < 40 ? 5 : 1); }},
+        {"random, 3 colours", 80, 33, [](int, int, std::mt19937& r) { return uint8_t(1 + r() % 3); }},
+        {"serpentine", 41, 30,
+         [](int x, int y, std::mt19937&) {
+             if (x % 2 == 0)
+                 return uint8_t(1);
+             // Odd columns are walls open at the top for x % 4 == 1, at the bottom otherwise.
+             return uint8_t((x % 4 == 1 ? y == 0 : y == 29) ? 1 : 5);
+         }},
+        {"comb", 50, 40, [](int x, int y, std::mt19937&) { return uint8_t(y == 39 || x % 3 == 0 ? 1 : 5); }},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(7);
+        for (int seed = 0; seed < 4; ++seed) {
+            OpsFixture f(c.w, c.h);
+            QImage img(c.w, c.h, QImage::Format_Indexed8);
+            img.setColorTable(f.doc.Canvas.colorTable());
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    img.scanLine(y)[x] = c.cell(x, y, rng);
+            const int row = int(rng() % uint32_t(c.h)), col = int(rng() % uint32_t(c.w));
+            const uint8_t from = img.constScanLine(row)[col];
+            const QImage want = reference(img, 9, from, row, col);
+            f.ops.FloodFill(img, 9, from, row, col);
+            EXPECT_EQ(img, want) << c.what << " " << seed;
+        }
+    }
 }

@@ -15,6 +15,10 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cstring>
+#include <functional>
+#include <random>
+
 namespace {
 struct UndoFixture : DocFixture {
     QTemporaryDir dir;
@@ -204,6 +208,178 @@ TEST(Undo, DamagedSnapshotIsReportedAndThePictureStays)
         EXPECT_EQ(f.doc.Canvas, before) << c.what;
         EXPECT_FALSE(f.undo.CanRedo()) << c.what;
     }
+}
+
+// Damage inside the compressed snapshot files: refused cleanly, the picture
+// stays, and the history ends as after a snapshot that could not be written
+// (one message, the commands greyed first); new edits are undone again.
+TEST(Undo, ADamagedCompressedSnapshotIsRefusedAndEndsTheHistory)
+{
+    auto flipByteAt = [](const QString& path, qint64 fromEnd) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        ASSERT_GT(b.size(), fromEnd);
+        b[b.size() - 1 - fromEnd] = char(b[b.size() - 1 - fromEnd] ^ 0x5A);
+        f.seek(0);
+        f.write(b);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(UndoFixture&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"a changed byte in the canvas blocks", [&](UndoFixture& f) { flipByteAt(f.undo.BitmapFile(2), 6); }},
+        {"a changed byte in the plane blocks", [&](UndoFixture& f) { flipByteAt(f.undo.PlanesFile(2), 6); }},
+        {"the canvas blocks cut short",
+         [](UndoFixture& f) { QFile::resize(f.undo.BitmapFile(2), QFileInfo(f.undo.BitmapFile(2)).size() - 3); }},
+        {"the plane blocks cut short",
+         [](UndoFixture& f) { QFile::resize(f.undo.PlanesFile(2), QFileInfo(f.undo.PlanesFile(2)).size() - 3); }},
+        {"a block placed past the end", [](UndoFixture& f) {
+             // The first table entry of the planes file (after its 57 extra bytes): its offset.
+             QFile p(f.undo.PlanesFile(2));
+             ASSERT_TRUE(p.open(QIODevice::ReadWrite));
+             p.seek(32 + 57 + 8);
+             p.write(QByteArray("\xff\xff\0\0\0\0\0\0", 8));
+         }},
+        {"the block table changed", [](UndoFixture& f) {
+             // The first table entry of the canvas file: its block number.
+             QFile b(f.undo.BitmapFile(2));
+             ASSERT_TRUE(b.open(QIODevice::ReadWrite));
+             b.seek(32 + 1024);
+             b.write(QByteArray("\x07\0\0\0", 4));
+         }},
+        {"another snapshot's file (whole and well formed)", [](UndoFixture& f) {
+             const QString two = f.undo.BitmapFile(2);
+             QFile::remove(two);
+             ASSERT_TRUE(QFile::copy(f.undo.BitmapFile(1), two));
+         }},
+        {"an empty file", [](UndoFixture& f) { QFile::resize(f.undo.BitmapFile(2), 0); }},
+    };
+    for (const Case& c : cases) {
+        UndoFixture f;
+        int ended = 0;
+        qsizetype messagesWhenEnded = -1;
+        f.undo.SetHistoryEndedHandler([&] {
+            ++ended;
+            messagesWhenEnded = f.prompts.messages().size();
+        });
+        f.change(1);
+        f.change(2);
+        f.doc.ShuttlePlane[2][3] = 9;
+        c.damage(f);
+        const QImage before = f.doc.Canvas.copy();
+        EXPECT_FALSE(f.undo.Undo()) << c.what;
+        EXPECT_EQ(f.doc.Canvas, before) << c.what;
+        EXPECT_EQ(f.doc.StitchPlane[0][0], 2) << c.what;   // the present, composed when Undo stored it
+        EXPECT_EQ(f.doc.ShuttlePlane[2][3], 9) << c.what;
+        ASSERT_EQ(f.prompts.messages().size(), 1) << c.what;
+        EXPECT_TRUE(f.prompts.calls.back().text.contains(QString::fromUtf8("撤消文件"))) << c.what;
+        EXPECT_EQ(ended, 1) << c.what;
+        EXPECT_EQ(messagesWhenEnded, 0) << c.what;
+        EXPECT_FALSE(f.undo.CanUndo()) << c.what;
+        EXPECT_FALSE(f.undo.CanRedo()) << c.what;
+        EXPECT_TRUE(f.undo.SnapshotsEnabled()) << c.what;
+        // Nothing more to take back; the next edits have a history again.
+        EXPECT_FALSE(f.undo.Undo()) << c.what;
+        EXPECT_EQ(f.doc.Canvas, before) << c.what;
+        f.change(3);
+        ASSERT_TRUE(f.undo.Undo()) << c.what;
+        EXPECT_EQ(f.state(), 2) << c.what;
+        EXPECT_EQ(f.prompts.messages().size(), 1) << c.what;
+    }
+}
+
+namespace {
+// The whole document as bytes: canvas rows, both planes, the edited layer
+// and the palette.
+QByteArray documentBytes(const PatternDocument& d)
+{
+    QByteArray out;
+    for (int y = 0; y < d.Canvas.height(); ++y)
+        out.append(reinterpret_cast<const char*>(d.Canvas.constScanLine(y)), d.Canvas.width());
+    for (const Plane* plane : {&d.StitchPlane, &d.ShuttlePlane})
+        for (const PlaneRow& row : *plane)
+            out.append(reinterpret_cast<const char*>(row.data()), qsizetype(std::min<size_t>(row.size(), size_t(d.PatternWidth))));
+    out.append(char(d.EditLayer));
+    for (QRgb c : d.Canvas.colorTable())
+        out.append(reinterpret_cast<const char*>(&c), sizeof c);
+    return out;
+}
+}
+
+// Many edits of different reach on a pattern of many blocks of rows (single
+// cells, a row, every row, only the planes, the layer, the palette, a resize),
+// then undo as far as the history goes and redo to the end: every step brings
+// back the exact bytes of the state it stands for.
+TEST(Undo, UndoAndRedoOfManyEditsRestoreTheExactBytes)
+{
+    UndoFixture f(1200, 180);
+    PatternDocument& d = f.doc;
+    std::mt19937 rng(11);
+    for (int y = 0; y < d.Canvas.height(); ++y)
+        for (int x = 0; x < d.PatternWidth; ++x)
+            d.Canvas.scanLine(y)[x] = uint8_t(1 + rng() % 20);
+    auto edit = [&](int k) {
+        switch (k % 8) {
+        case 0:
+        case 1:
+        case 2:   // a pencil click
+            d.Canvas.scanLine(int(rng() % uint32_t(d.Canvas.height())))[rng() % uint32_t(d.PatternWidth)] = uint8_t(1 + rng() % 20);
+            break;
+        case 3:   // a line across one row
+            std::memset(d.Canvas.scanLine(int(rng() % uint32_t(d.Canvas.height()))), int(1 + rng() % 20), size_t(d.PatternWidth));
+            break;
+        case 4:   // every row
+            for (int y = 0; y < d.Canvas.height(); ++y)
+                for (int x = 0; x < d.PatternWidth; ++x)
+                    d.Canvas.scanLine(y)[x] = uint8_t(1 + d.Canvas.constScanLine(y)[x] % 20);
+            break;
+        case 5:   // the other plane alone, as a knitting dialog does
+            d.ShuttlePlane[rng() % uint32_t(d.PatternHeight)][rng() % uint32_t(d.PatternWidth)] = uint8_t(rng() % 64);
+            break;
+        case 6:   // another layer, another colour
+            d.EditLayer = d.EditLayer == LayerColors ? LayerElastic : LayerColors;
+            d.Palette.SetRgb(int(rng() % 30), int(rng() % 256), 7, 9);
+            d.Canvas.setColorTable(d.Palette.ColorTable());
+            break;
+        case 7:   // a resize, once
+            if (k == 15)
+                d.ResizeDocument(d.PatternWidth + 40, d.PatternHeight + 30, false);
+            else
+                d.Canvas.scanLine(0)[k] = uint8_t(k);
+            break;
+        }
+    };
+    // states[k]: the document as the snapshot before edit k holds it.
+    std::vector<QByteArray> states;
+    const int edits = 27;
+    for (int k = 0; k < edits; ++k) {
+        ASSERT_TRUE(f.undo.SaveUndoState());
+        states.push_back(documentBytes(d));
+        edit(k);
+    }
+    const QByteArray present = documentBytes(d);   // before Undo composes it
+
+    // 20 snapshots kept, and the first Undo stores the present: 19 steps back.
+    int back = 0;
+    while (f.undo.CanUndo()) {
+        ASSERT_TRUE(f.undo.Undo()) << back;
+        ++back;
+        EXPECT_EQ(documentBytes(d), states[size_t(edits - back)]) << "undo " << back;
+    }
+    EXPECT_EQ(back, 19);
+    for (int k = edits - back + 1; k < edits; ++k) {
+        ASSERT_TRUE(f.undo.Redo()) << k;
+        EXPECT_EQ(documentBytes(d), states[size_t(k)]) << "redo to " << k;
+    }
+    ASSERT_TRUE(f.undo.Redo());
+    EXPECT_FALSE(f.undo.CanRedo());
+    // The canvas of the present comes back as it was (the planes were
+    // composed from it when Undo stored it).
+    EXPECT_EQ(documentBytes(d).left(d.Canvas.width() * d.Canvas.height()),
+              present.left(d.Canvas.width() * d.Canvas.height()));
+    EXPECT_TRUE(f.prompts.messages().isEmpty());
 }
 
 TEST(Undo, UnwritableFolderTurnsSnapshotsOff)
