@@ -212,8 +212,10 @@ void TShapeTool::Commit()
         return;
     hidePreview();
     if (CommitNeeded()) {
-        ctx.SaveUndoState();
-        DrawShape(false);
+        ctx.Edit(QStringLiteral("Shape"), QRect(), [this](PatternDocument&) {
+            DrawShape(false);
+            return true;
+        });
         ctx.CellsChanged(dirtyCells());
     }
     Points->ClearPoints();

@@ -24,11 +24,21 @@ PaintContext::PaintContext(Prompts* prompts, const QString& undoBase, QObject* p
     m_undo->SetPrompts(prompts);
     // A snapshot that failed in the background ends the history: the undo
     // and redo commands follow at once, not at the next edit.
-    m_undo->SetHistoryEndedHandler([this] { emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo()); });
+    m_undo->SetHistoryEndedHandler([this] {
+        emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
+        m_document->RefreshModified();
+    });
     m_operations->SetPrompts(prompts);
     if (!undoBase.isEmpty())
         m_undo->SetUndoFolder(undoBase);
     m_undo->ClearHistory();
+    m_document->SetHistory(m_undo.get());
+    // An edit from a command or dialog first draws the shape a tool still
+    // shows as an outline, as undo does.
+    m_document->SetPendingToolFinisher([this] {
+        if (m_tools && DocumentOpen())
+            CommitPendingShape(*m_tools);
+    });
     BindCanvas();
 }
 
@@ -36,6 +46,8 @@ PaintContext::~PaintContext()
 {
     // Tools refer to the context while they are destroyed.
     m_tools.reset();
+    m_document->SetPendingToolFinisher({});
+    m_document->SetHistory(nullptr);
 }
 
 void PaintContext::InstallTools(ToolManagerPtr tools)
@@ -118,11 +130,25 @@ void PaintContext::MarkModified()
     m_document->MarkModified();
 }
 
+bool PaintContext::Edit(const QString& name, const QRect& cells, const std::function<bool(PatternDocument&)>& change)
+{
+    const bool done = m_document->Edit(name, cells, change, PatternDocument::Finish::None);
+    emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
+    return done;
+}
+
 void PaintContext::SaveUndoState()
 {
     m_undo->SaveUndoState();
-    MarkModified();
+    m_document->RefreshModified();
     // Whoever took the step, the undo and redo entries follow it.
+    emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
+}
+
+void PaintContext::SaveTentativeState()
+{
+    m_undo->SaveTentativeState();
+    m_document->RefreshModified();
     emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
 }
 

@@ -207,8 +207,9 @@ void TSelectTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y
         setPoints(c, c);
         ShowToolHandles();
         ctx.Operations().DropSnapshot();
-        // Moving, copying or mirroring the new selection is undone with it.
-        ctx.SaveUndoState();
+        // Moving, copying or mirroring the new selection is undone with it;
+        // a selection that changes nothing is no change of the pattern.
+        ctx.SaveTentativeState();
     };
 
     TGraphOperation& ops = ctx.Operations();
@@ -582,7 +583,7 @@ void TSelectTool::SelectAll()
     FloatRect = SelectionBox();
     FloatBitmap = QImage();
     Lifted = false;
-    ctx.SaveUndoState();
+    ctx.SaveTentativeState();
     SetSelectMode(smMove);
     ToolState = tsPlaced;
     ShowToolHandles();
