@@ -504,9 +504,10 @@ bool PaintShell::acSettingExecute()
     if (v->width != doc.PatternWidth || v->height != doc.PatternHeight) {
         doc.ComposeLayer();
         doc.PackControlColumns();
-        m_ctx.Undo().SaveUndoState();
-        doc.ResizeDocument(v->width, v->height, v->autoScale);
-        doc.MarkModified();
+        doc.Edit(QStringLiteral("Resize"), QRect(), [&](PatternDocument& d) {
+            d.ResizeDocument(v->width, v->height, v->autoScale);
+            return true;
+        });
     }
     m_ctx.MainColor = m_ctx.Palette().GetRgb(m_settings.MainColorIndex);
     m_ctx.BindCanvas();
