@@ -504,10 +504,10 @@ bool PaintShell::acSettingExecute()
     if (v->width != doc.PatternWidth || v->height != doc.PatternHeight) {
         doc.ComposeLayer();
         doc.PackControlColumns();
-        doc.Edit(QStringLiteral("Resize"), QRect(), [&](PatternDocument& d) {
+        m_ctx.Edit(QStringLiteral("Resize"), QRect(), [&](PatternDocument& d) {
             d.ResizeDocument(v->width, v->height, v->autoScale);
             return true;
-        });
+        }, true);
     }
     m_ctx.MainColor = m_ctx.Palette().GetRgb(m_settings.MainColorIndex);
     m_ctx.BindCanvas();

@@ -130,9 +130,11 @@ void PaintContext::MarkModified()
     m_document->MarkModified();
 }
 
-bool PaintContext::Edit(const QString& name, const QRect& cells, const std::function<bool(PatternDocument&)>& change)
+bool PaintContext::Edit(const QString& name, const QRect& cells, const std::function<bool(PatternDocument&)>& change,
+                        bool pendingTool)
 {
-    const bool done = m_document->Edit(name, cells, change, PatternDocument::Finish::None);
+    const bool done = m_document->Edit(name, cells, change,
+                                       pendingTool ? PatternDocument::Finish::PendingTool : PatternDocument::Finish::None);
     emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
     return done;
 }

@@ -120,11 +120,12 @@ public:
     bool RequireDocument();
     // An error box ("错误" / "Error") when prompts are set.
     void ShowError(const QString& text);
-    // A tool's change of the document: the document's edit path (an undo
-    // step called `name`, a refused change taken back, contentsChanged, the
-    // modified state), without finishing the tool's own pending shape; the
-    // undo and redo entries follow.
-    bool Edit(const QString& name, const QRect& cells, const std::function<bool(PatternDocument&)>& change);
+    // The document's edit path (an undo step called `name`, a refused change
+    // taken back, contentsChanged, the modified state); the undo and redo
+    // entries follow. A tool's own edit does not finish its pending shape
+    // first; a command's (pendingTool true) does.
+    bool Edit(const QString& name, const QRect& cells, const std::function<bool(PatternDocument&)>& change,
+              bool pendingTool = false);
     // An undo snapshot before a change the caller then makes itself; the step
     // counts as a change (also when snapshots are off).
     void SaveUndoState();
