@@ -223,11 +223,8 @@ bool PaintShell::acNewExecute()
         return false;
     }
     CancelTool();
-    doc.PrepareNewPattern(choice->width, choice->height, choice->machineType);
-    doc.ApplyFixedColors(m_config);
-    doc.CreateBlankDocument();
-    doc.SetFileName(QString());
-    doc.ClearBlendColorCodes();
+    doc.NewDocument({PatternDocument::NewDocumentSpec::Source::Blank, choice->width, choice->height,
+                     choice->machineType, &m_config, QString()});
     emit machineTypeChanged();
     m_openSource.clear();
     m_layers.MarkFresh();

@@ -620,6 +620,21 @@ void PatternDocument::CreateBlankDocument()
     FinishDocument();
 }
 
+void PatternDocument::NewDocument(const NewDocumentSpec& spec)
+{
+    if (spec.source == NewDocumentSpec::Source::Blank) {
+        PrepareNewPattern(spec.width, spec.height, spec.machineType);
+    } else {
+        EditLayer = LayerColors;
+        ShownLayer = LayerColors;
+        PatternFileJustRead = true;
+    }
+    if (spec.colours)
+        ApplyFixedColors(*spec.colours);
+    CreateBlankDocument();
+    CurrentFileName = spec.fileName;
+}
+
 void PatternDocument::FinishDocument()
 {
     ColorMan.AddProtected(PaletteIndex::ControlClear);

@@ -263,6 +263,22 @@ public:
     // Blank document of PatternWidth x PatternHeight (or, right after a pattern
     // file read, the planes just read), then finished like a built document.
     void CreateBlankDocument();
+    // How NewDocument makes the document.
+    struct NewDocumentSpec {
+        // Blank: width x height (clamped to 1..5000) on machine 6 or 7, header
+        // cleared. JustRead: the planes and header just taken over (TakeData).
+        enum class Source { Blank, JustRead } source = Source::Blank;
+        int width = 144;
+        int height = 500;
+        int machineType = 7;
+        // The fixed colours (ApplyFixedColors) from this profile; none keeps the palette.
+        const ProfileFile* colours = nullptr;
+        QString fileName;   // empty: unnamed
+    };
+    // The one way a new document comes about (a new pattern, a pattern file
+    // or JSON just read): colour layer, colours, canvas, file name, not
+    // modified, rebuilt.
+    void NewDocument(const NewDocumentSpec& spec);
     // The document from an 8-bit or 1-bit picture (other depths are converted
     // by ImportPicture first). Asks the narrow-picture question and the
     // two-colour choice through `prompts`. Returns false when the picture is

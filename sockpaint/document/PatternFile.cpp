@@ -531,11 +531,10 @@ bool OpenPatternDocument(PatternDocument& doc, const QString& path, const Profil
     FileKind kind = kindOf(path);
     if (!readInto(doc, path, kind, true, error))
         return false;
-    doc.EditLayer = LayerColors;
-    doc.ShownLayer = LayerColors;
-    if (kind == FileKind::Pattern)
-        doc.ApplyFixedColors(config);
-    doc.CreateBlankDocument();   // keeps the planes just read
-    doc.CurrentFileName = path;
+    PatternDocument::NewDocumentSpec spec;
+    spec.source = PatternDocument::NewDocumentSpec::Source::JustRead;   // keeps the planes just read
+    spec.colours = kind == FileKind::Pattern ? &config : nullptr;
+    spec.fileName = path;
+    doc.NewDocument(spec);
     return true;
 }
