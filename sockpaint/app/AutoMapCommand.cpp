@@ -157,8 +157,6 @@ bool AutoMapCommand::Execute()
         doc.SetLegalityPassed(true);
         return true;
     });
-    if (m_shell.Context().View())
-        m_shell.Context().View()->SetNeedRender(true);
     emit changed();
     // Fine-tuning in the colour configuration, as after any colour change.
     m_knit.TBColorcountExecute();

@@ -311,8 +311,6 @@ bool ExchangeColours(PaintContext& ctx, int first, int second)
         }
         return true;
     });
-    if (ctx.View())
-        ctx.View()->SetNeedRender(true);
     return true;
 }
 

@@ -212,11 +212,10 @@ void TShapeTool::Commit()
         return;
     hidePreview();
     if (CommitNeeded()) {
-        ctx.Edit(QStringLiteral("Shape"), QRect(), [this](PatternDocument&) {
+        ctx.Edit(QStringLiteral("Shape"), dirtyCells(), [this](PatternDocument&) {
             DrawShape(false);
             return true;
         });
-        ctx.CellsChanged(dirtyCells());
     }
     Points->ClearPoints();
     // Nothing is pending any more, whoever asked for the commit (a save, a

@@ -33,6 +33,16 @@ PaintContext::PaintContext(Prompts* prompts, const QString& undoBase, QObject* p
         m_undo->SetUndoFolder(undoBase);
     m_undo->ClearHistory();
     m_document->SetHistory(m_undo.get());
+    // The canvas view repaints what an edit changed: the cells, or all of it.
+    connect(m_document.get(), &PatternDocument::contentsChanged, this, [this](const QRect& cells) {
+        if (!m_view)
+            return;
+        const QImage& canvas = m_document->Canvas;
+        if (cells.contains(QRect(0, 0, canvas.width(), canvas.height())))
+            m_view->SetNeedRender(true);
+        else
+            m_view->InvalidateCells(cells);
+    });
     // An edit from a command or dialog first draws the shape a tool still
     // shows as an outline, as undo does.
     m_document->SetPendingToolFinisher([this] {

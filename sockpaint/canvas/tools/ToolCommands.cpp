@@ -91,8 +91,6 @@ void CanvasMouseDown(PaintContext& ctx, TMouseButton button, TShiftState shift, 
                 ops.FloodFill(d.Canvas, uint8_t(ctx.DrawingColor()), uint8_t(old), c.y(), c.x());
                 return true;
             });
-            if (ToolView* view = ctx.View())
-                view->SetNeedRender(true);
         }
         break;
     }
@@ -102,8 +100,6 @@ void CanvasMouseDown(PaintContext& ctx, TMouseButton button, TShiftState shift, 
                 ops.ReplaceColorInRect(TCellRect(0, 0, d.Canvas.width(), d.Canvas.height()), c.x(), c.y());
                 return true;
             });
-            if (ToolView* view = ctx.View())
-                view->SetNeedRender(true);
         }
         break;
     default:

@@ -131,6 +131,16 @@ TEST_F(EditPathTest, AnEditIsOneNamedStepThatTellsTheViewsOnce)
     });
     ASSERT_TRUE(done);
     EXPECT_EQ(told, std::vector<QRect>{QRect(2, 3, 2, 1)});
+    // The canvas view repaints those cells; an edit of unnamed cells repaints everything.
+    EXPECT_EQ(view.invalidated, QVector<QRect>{QRect(2, 3, 2, 1)});
+    const int renders = view.fullRenders;
+    ASSERT_TRUE(doc().Edit(QStringLiteral("Everything"), QRect(), [](PatternDocument& d) {
+        d.Canvas.scanLine(0)[0] = 6;
+        return true;
+    }));
+    EXPECT_EQ(view.fullRenders, renders + 1);
+    undo();
+    EXPECT_EQ(px(0, 0), bg());
     EXPECT_TRUE(modified());
     EXPECT_EQ(ctx->Undo().UndoCursor(), 1);
     EXPECT_EQ(ctx->Undo().StepName(1), QStringLiteral("Two cells"));
