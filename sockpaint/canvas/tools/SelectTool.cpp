@@ -248,10 +248,11 @@ void TSelectTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y
             m_dragSnapshotTaken = false;
             break;
         case smRecolor:
-            ctx.SaveUndoState();
             FloatRect = SelectionBox();
-            ops.ReplaceColorInRect(FloatRect, x, y);
-            refresh(FloatRect);
+            ctx.Edit(QStringLiteral("Recolour region"), qrectOf(FloatRect), [&](PatternDocument&) {
+                ops.ReplaceColorInRect(FloatRect, x, y);
+                return true;
+            });
             ShowToolHandles();
             break;
         case smTerry:
@@ -479,23 +480,25 @@ void TSelectTool::mirror()
                               PaintText(PaintMsg::MirrorOutsidePattern, ctx.EnglishInterface()));
             return;
         }
-        ctx.SaveUndoState();
         FloatRect = box;
-        ops.CopyRectToBitmap(FloatBitmap, box);
-        QImage under;
-        ops.CopyRectToBitmap(under, target);
-        ops.PasteBitmap(FloatBitmap, under, target);
-        // Kind 1 turns the copy upside down, kind 2 left to right.
-        ops.SetMirrorKind(ctx.MirrorDirection <= 1 ? 1 : 2);
-        ops.MirrorRect(target);
-        ops.SetMirrorKind(kind);
-        refresh(target);
+        ctx.Edit(QStringLiteral("Mirrored copy"), qrectOf(target), [&](PatternDocument&) {
+            ops.CopyRectToBitmap(FloatBitmap, box);
+            QImage under;
+            ops.CopyRectToBitmap(under, target);
+            ops.PasteBitmap(FloatBitmap, under, target);
+            // Kind 1 turns the copy upside down, kind 2 left to right.
+            ops.SetMirrorKind(ctx.MirrorDirection <= 1 ? 1 : 2);
+            ops.MirrorRect(target);
+            ops.SetMirrorKind(kind);
+            return true;
+        });
     } else {
-        ctx.SaveUndoState();
-        ops.MirrorRect(box);
+        ctx.Edit(QStringLiteral("Mirror"), qrectOf(box), [&](PatternDocument&) {
+            ops.MirrorRect(box);
+            return true;
+        });
         FloatRect = box;
         ops.CopyRectToBitmap(FloatBitmap, box);
-        refresh(box);
     }
     ShowToolHandles();
 }
@@ -513,11 +516,14 @@ void TSelectTool::markFunction(bool terry, QPoint c)
     const int k = ctx.Operations().GetPixel(c.x(), c.y());
     if (k < 0)
         return;
-    ctx.SaveUndoState();
-    // The planes must hold what the canvas shows before they are marked.
-    doc.ComposeLayer();
     FloatRect = SelectionBox();
-    doc.MarkStitchFunction(FloatRect.Left, FloatRect.Top, FloatRect.Right, FloatRect.Bottom, k, terry ? 32 : 64);
+    ctx.Edit(terry ? QStringLiteral("Region terry") : QStringLiteral("Region overlap"), qrectOf(FloatRect),
+             [&](PatternDocument& d) {
+                 // The planes must hold what the canvas shows before they are marked.
+                 d.ComposeLayer();
+                 d.MarkStitchFunction(FloatRect.Left, FloatRect.Top, FloatRect.Right, FloatRect.Bottom, k, terry ? 32 : 64);
+                 return true;
+             });
     ShowToolHandles();
     refreshAll();
     // The marks are invisible on the colour layer: show the layer they went
@@ -555,10 +561,11 @@ bool TSelectTool::CutRegion()
     QImage region;
     ctx.Operations().CopyRectToBitmap(region, box);
     RegionClipboard::Put(region);
-    ctx.SaveUndoState();
-    ctx.Operations().ClearRect(box);
+    ctx.Edit(QStringLiteral("Cut"), qrectOf(box), [&](PatternDocument&) {
+        ctx.Operations().ClearRect(box);
+        return true;
+    });
     FloatBitmap = QImage();
-    refresh(box);
     return true;
 }
 
@@ -567,10 +574,11 @@ bool TSelectTool::DeleteRegion()
     if (!HasSelection())
         return false;
     const TCellRect box = SelectionBox();
-    ctx.SaveUndoState();
-    ctx.Operations().ClearRect(box);
+    ctx.Edit(QStringLiteral("Delete"), qrectOf(box), [&](PatternDocument&) {
+        ctx.Operations().ClearRect(box);
+        return true;
+    });
     FloatBitmap = QImage();
-    refresh(box);
     return true;
 }
 
