@@ -306,11 +306,14 @@ bool KnitCommands::MarkByColourExecute(bool terry)
     if (!ticked)
         return false;
     doc.ComposeLayer();
-    ctx.SaveUndoState();
     const uint8_t bit = terry ? 32 : 64;
-    for (int c : *ticked)
-        if (c >= 0 && c < 32)
-            doc.MarkStitchFunction(0, 0, doc.PatternWidth, doc.PatternHeight, c, bit);
+    ctx.Edit(terry ? QStringLiteral("Terry by colour") : QStringLiteral("Overlap by colour"), QRect(),
+             [&](PatternDocument& d) {
+                 for (int c : *ticked)
+                     if (c >= 0 && c < 32)
+                         d.MarkStitchFunction(0, 0, d.PatternWidth, d.PatternHeight, c, bit);
+                 return true;
+             });
     if (!terry)
         emit overlapButtonWanted();
     // The canvas no longer shows the planes: the layer is drawn afresh.
