@@ -384,8 +384,11 @@ void TSelectTool::KeyDown(int& key)
     key = 0;   // used, also when the edge stops it
     if (!insidePattern(moved(FloatRect, d)))
         return;
-    ctx.SaveUndoState();
-    moveFloating(d, repeat);
+    const QRect cells = qrectOf(FloatRect).united(qrectOf(moved(FloatRect, d)));
+    ctx.Edit(QStringLiteral("Move selection"), cells, [&](PatternDocument&) {
+        moveFloating(d, repeat);
+        return true;
+    });
 }
 
 void TSelectTool::Cancel()
@@ -618,16 +621,17 @@ bool TSelectTool::PasteClipboard(QPoint at)
                    std::clamp(at.y(), 0, doc.PatternHeight - picture.height()));
     FloatBitmap = picture;
     setPoints(p, p + QPoint(picture.width() - 1, picture.height() - 1));
-    ctx.SaveUndoState();
     SourceRect = FloatRect = TCellRect(p.x(), p.y(), p.x() + picture.width(), p.y() + picture.height());
     SourceSize = TCellRect(0, 0, picture.width(), picture.height());
     TGraphOperation& ops = ctx.Operations();
-    ops.CopyRectToBitmap(UnderBitmap, FloatRect);
-    ops.PutBitmapMasked(FloatBitmap, FloatRect);
+    ctx.Edit(QStringLiteral("Paste"), qrectOf(FloatRect), [&](PatternDocument&) {
+        ops.CopyRectToBitmap(UnderBitmap, FloatRect);
+        ops.PutBitmapMasked(FloatBitmap, FloatRect);
+        return true;
+    });
     Lifted = true;
     SelectMode = smMove;
     ToolState = tsPlaced;
-    refresh(FloatRect);
     ShowToolHandles();
     return true;
 }
@@ -652,16 +656,17 @@ bool TSelectTool::PastePicture(QPoint at, const QImage& bitmap)
     setPoints(p, p + QPoint(bitmap.width() - 1, bitmap.height() - 1));
     FloatBitmap = bitmap.copy();
     FloatBitmap.setColorTable(ctx.Palette().ColorTable());
-    ctx.SaveUndoState();
     SourceRect = FloatRect = TCellRect(p.x(), p.y(), p.x() + bitmap.width(), p.y() + bitmap.height());
     SourceSize = TCellRect(0, 0, bitmap.width(), bitmap.height());
     TGraphOperation& ops = ctx.Operations();
-    ops.CopyRectToBitmap(UnderBitmap, FloatRect);
-    ops.PutBitmap(FloatBitmap, FloatRect);
+    ctx.Edit(QStringLiteral("Paste picture"), qrectOf(FloatRect), [&](PatternDocument&) {
+        ops.CopyRectToBitmap(UnderBitmap, FloatRect);
+        ops.PutBitmap(FloatBitmap, FloatRect);
+        return true;
+    });
     Lifted = true;
     SelectMode = smMove;
     ToolState = tsNothing;
-    refresh(FloatRect);
     ShowToolHandles();
     return true;
 }
@@ -772,15 +777,16 @@ bool TSelectTool::PlaceText(QPoint at, const QImage& textBitmap)
     ops.StampText(FloatBitmap, r);
     RegionClipboard::Put(FloatBitmap);
     setPoints(p, QPoint(r.Right - 1, r.Bottom - 1));
-    ctx.SaveUndoState();
     SourceRect = FloatRect = r;
     SourceSize = TCellRect(0, 0, r.Width(), r.Height());
-    ops.CopyRectToBitmap(UnderBitmap, FloatRect);
-    ops.PutBitmap(FloatBitmap, FloatRect);
+    ctx.Edit(QStringLiteral("Text"), qrectOf(r), [&](PatternDocument&) {
+        ops.CopyRectToBitmap(UnderBitmap, FloatRect);
+        ops.PutBitmap(FloatBitmap, FloatRect);
+        return true;
+    });
     Lifted = true;
     SelectMode = smMove;
     ToolState = tsPlaced;
-    refresh(r);
     ShowToolHandles();
     return true;
 }
