@@ -436,11 +436,16 @@ void TSelectTool::SetSelectMode(int m)
                 for (int x = 0; x < copy.width() && colours.size() <= 2; ++x)
                     colours.insert(copy.constScanLine(y)[x]);
             // Only a real swap is an undo step; more colours get the refusal.
-            if (colours.size() == 2)
-                ctx.SaveUndoState();
-            if (colours.size() >= 2)
-                ctx.Operations().InvertTwoColors(box);
-            refresh(box);
+            if (colours.size() == 2) {
+                ctx.Edit(QStringLiteral("Invert"), qrectOf(box), [&](PatternDocument&) {
+                    ctx.Operations().InvertTwoColors(box);
+                    return true;
+                });
+            } else {
+                if (colours.size() > 2)
+                    ctx.Operations().InvertTwoColors(box);
+                refresh(box);
+            }
             ShowToolHandles();
         }
         break;
@@ -734,22 +739,23 @@ bool TSelectTool::ApplyFixedScale()
         return false;
     }
     TGraphOperation& ops = ctx.Operations();
-    ctx.SaveUndoState();
     const TCellRect old = FloatRect;
-    ops.PutBitmap(UnderBitmap, FloatRect);
-    SourceSize = TCellRect(0, 0, SourceRect.Width(), SourceRect.Height());
-    FloatRect = TCellRect(SourceRect.Left, SourceRect.Top, SourceRect.Left + int(nw), SourceRect.Top + int(nh));
-    ops.CopyRectToBitmap(UnderBitmap, FloatRect);
-    ops.Paint().StretchPixels(*ops.TargetBitmap(), FloatRect.Left, FloatRect.Top, FloatRect.Width(),
-                              FloatRect.Height(), FloatBitmap, 0, 0, SourceSize.Width(), SourceSize.Height(), true,
-                              ops.TransparentCopy());
+    const TCellRect scaled(SourceRect.Left, SourceRect.Top, SourceRect.Left + int(nw), SourceRect.Top + int(nh));
+    ctx.Edit(QStringLiteral("Scale"), qrectOf(old).united(qrectOf(scaled)), [&](PatternDocument&) {
+        ops.PutBitmap(UnderBitmap, FloatRect);
+        SourceSize = TCellRect(0, 0, SourceRect.Width(), SourceRect.Height());
+        FloatRect = scaled;
+        ops.CopyRectToBitmap(UnderBitmap, FloatRect);
+        ops.Paint().StretchPixels(*ops.TargetBitmap(), FloatRect.Left, FloatRect.Top, FloatRect.Width(),
+                                  FloatRect.Height(), FloatBitmap, 0, 0, SourceSize.Width(), SourceSize.Height(), true,
+                                  ops.TransparentCopy());
+        return true;
+    });
     setPoints(QPoint(FloatRect.Left, FloatRect.Top), QPoint(FloatRect.Right - 1, FloatRect.Bottom - 1));
     // The scaled content floats from here like a moved selection.
     ops.CopyRectToBitmap(FloatBitmap, FloatRect);
     SourceRect = FloatRect;
     ToolState = tsDragSelection;
-    refresh(old);
-    refresh(FloatRect);
     ShowToolHandles();
     return true;
 }
