@@ -45,11 +45,16 @@ void KnitCommands::finishTool()
         tool->Commit();
 }
 
-void KnitCommands::settingUndoStep()
+void KnitCommands::settingEdit(const QString& name, const std::function<void(PatternDocument&)>& change)
 {
     PatternDocument& doc = m_shell.Document();
     if (doc.DocumentOpen && doc.HasCanvas())
-        m_shell.Context().SaveUndoState();
+        m_shell.Context().Edit(name, QRect(), [&](PatternDocument& d) {
+            change(d);
+            return true;
+        });
+    else
+        change(doc);
 }
 
 // ------------------------------------------------------------ colour configuration
@@ -334,8 +339,8 @@ bool KnitCommands::MainShuttleExecute()
     const auto v = m_dialogs.askMainShuttle(stored);
     if (!v)
         return false;
-    settingUndoStep();
-    doc.SetMainShuttleSettings(v->Config, v->Params);
+    settingEdit(QStringLiteral("Main shuttle colours"),
+                [&](PatternDocument& d) { d.SetMainShuttleSettings(v->Config, v->Params); });
     if (m_shell.Context().View())
         m_shell.Context().View()->SetNeedRender(true);
     emit namedColoursChanged();
@@ -351,8 +356,7 @@ bool KnitCommands::BlendExecute()
     const auto v = m_dialogs.askBlendSets(stored, doc.FeederColorCount);
     if (!v)
         return false;
-    settingUndoStep();
-    doc.SetBlendSets(*v);
+    settingEdit(QStringLiteral("Blend colours"), [&](PatternDocument& d) { d.SetBlendSets(*v); });
     if (m_shell.Context().View())
         m_shell.Context().View()->SetNeedRender(true);
     emit namedColoursChanged();
@@ -367,7 +371,6 @@ bool KnitCommands::HeelExecute()
     const auto v = m_dialogs.askHeel(doc.HeelParams);
     if (!v)
         return false;
-    settingUndoStep();
-    doc.SetHeelSettings(*v);
+    settingEdit(QStringLiteral("Heel settings"), [&](PatternDocument& d) { d.SetHeelSettings(*v); });
     return true;
 }

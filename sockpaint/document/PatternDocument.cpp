@@ -171,6 +171,9 @@ void PatternDocument::updateModified(bool modified)
 
 void PatternDocument::SetModified(bool modified)
 {
+    // Inside an edit the step itself counts the change (and undo takes it back).
+    if (modified && m_inChange && m_history)
+        return;
     if (m_history) {
         if (modified)
             m_history->ChangedOutsideHistory();
@@ -215,19 +218,21 @@ bool PatternDocument::Edit(const QString& name, const QRect& cells, const Change
             m_history->ChangedOutsideHistory();
         updateModified(m_history ? m_history->Modified() : true);
     };
-    const bool wasEditing = m_editing;
-    m_editing = true;
+    const bool wasEditing = m_editing, wasInChange = m_inChange;
+    m_editing = m_inChange = true;
     bool done = false;
     try {
         done = change(*this);
     } catch (...) {
         // Whatever it wrote before it failed stays: count it as a change.
         m_editing = wasEditing;
+        m_inChange = wasInChange;
         changedAnyway();
         emit contentsChanged(QRect(0, 0, Canvas.width(), Canvas.height()));
         throw;
     }
     m_editing = wasEditing;
+    m_inChange = wasInChange;
     const QRect whole(0, 0, Canvas.width(), Canvas.height());
     if (!done) {
         if (stepped && m_history->RollbackStep()) {

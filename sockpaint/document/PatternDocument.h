@@ -324,7 +324,8 @@ private:
 
     EditHistory* m_history = nullptr;
     std::function<void()> m_finishPendingTool;
-    bool m_editing = false;
+    bool m_editing = false;    // an edit runs (its pending-tool finish included)
+    bool m_inChange = false;   // an edit's change runs
 
     void syncColorTable();
     void renderShown();   // the canvas shows ShownLayer again, control columns included

@@ -219,3 +219,28 @@ TEST_F(EditPathTest, AnEditFromACommandFirstDrawsThePendingShape)
     undo();   // the line
     EXPECT_EQ(px(3, 1), bg());
 }
+
+TEST_F(EditPathTest, ASettingChangedInsideAnEditIsOneStepUndoneBackToUnmodified)
+{
+    const std::array<uint8_t, 8> heel{0, 1, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(doc().Edit(QStringLiteral("Heel settings"), QRect(), [&](PatternDocument& d) {
+        d.SetHeelSettings(heel);
+        return true;
+    }));
+    EXPECT_TRUE(modified());
+    EXPECT_EQ(doc().HeelParams[0], 1);
+    undo();
+    EXPECT_EQ(doc().HeelParams[1], 0);
+    EXPECT_FALSE(modified());
+    redo();
+    EXPECT_EQ(doc().HeelParams[1], 1);
+    EXPECT_TRUE(modified());
+
+    // Outside an edit the same setter is a change no step holds: undo can
+    // no longer reach the saved state.
+    save();
+    doc().SetHeelSettings(std::array<uint8_t, 8>{});
+    EXPECT_TRUE(modified());
+    undo();
+    EXPECT_TRUE(modified());
+}
