@@ -223,7 +223,7 @@ bool PaintShell::acNewExecute()
         return false;
     }
     CancelTool();
-    doc.NewDocument({PatternDocument::NewDocumentSpec::Source::Blank, choice->width, choice->height,
+    doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::Blank, choice->width, choice->height,
                      choice->machineType, &m_config, QString()});
     emit machineTypeChanged();
     m_openSource.clear();

@@ -625,19 +625,19 @@ void PatternDocument::CreateBlankDocument()
     FinishDocument();
 }
 
-void PatternDocument::NewDocument(const NewDocumentSpec& spec)
+void PatternDocument::NewDocument(const NewDocumentRecipe& recipe)
 {
-    if (spec.source == NewDocumentSpec::Source::Blank) {
-        PrepareNewPattern(spec.width, spec.height, spec.machineType);
+    if (recipe.source == NewDocumentRecipe::Source::Blank) {
+        PrepareNewPattern(recipe.width, recipe.height, recipe.machineType);
     } else {
         EditLayer = LayerColors;
         ShownLayer = LayerColors;
         PatternFileJustRead = true;
     }
-    if (spec.colours)
-        ApplyFixedColors(*spec.colours);
+    if (recipe.colours)
+        ApplyFixedColors(*recipe.colours);
     CreateBlankDocument();
-    CurrentFileName = spec.fileName;
+    CurrentFileName = recipe.fileName;
 }
 
 void PatternDocument::FinishDocument()

@@ -264,7 +264,7 @@ public:
     // file read, the planes just read), then finished like a built document.
     void CreateBlankDocument();
     // How NewDocument makes the document.
-    struct NewDocumentSpec {
+    struct NewDocumentRecipe {
         // Blank: width x height (clamped to 1..5000) on machine 6 or 7, header
         // cleared. JustRead: the planes and header just taken over (TakeData).
         enum class Source { Blank, JustRead } source = Source::Blank;
@@ -278,7 +278,7 @@ public:
     // The one way a new document comes about (a new pattern, a pattern file
     // or JSON just read): colour layer, colours, canvas, file name, not
     // modified, rebuilt.
-    void NewDocument(const NewDocumentSpec& spec);
+    void NewDocument(const NewDocumentRecipe& recipe);
     // The document from an 8-bit or 1-bit picture (other depths are converted
     // by ImportPicture first). Asks the narrow-picture question and the
     // two-colour choice through `prompts`. Returns false when the picture is

@@ -531,10 +531,10 @@ bool OpenPatternDocument(PatternDocument& doc, const QString& path, const Profil
     FileKind kind = kindOf(path);
     if (!readInto(doc, path, kind, true, error))
         return false;
-    PatternDocument::NewDocumentSpec spec;
-    spec.source = PatternDocument::NewDocumentSpec::Source::JustRead;   // keeps the planes just read
-    spec.colours = kind == FileKind::Pattern ? &config : nullptr;
-    spec.fileName = path;
-    doc.NewDocument(spec);
+    PatternDocument::NewDocumentRecipe recipe;
+    recipe.source = PatternDocument::NewDocumentRecipe::Source::JustRead;   // keeps the planes just read
+    recipe.colours = kind == FileKind::Pattern ? &config : nullptr;
+    recipe.fileName = path;
+    doc.NewDocument(recipe);
     return true;
 }

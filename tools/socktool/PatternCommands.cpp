@@ -150,7 +150,7 @@ int patternNew(const QStringList& args)
     if (!isPatternName(out))
         return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
     Context c;
-    c.doc.NewDocument({PatternDocument::NewDocumentSpec::Source::Blank, w, h, machine, &c.config, QString()});
+    c.doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::Blank, w, h, machine, &c.config, QString()});
     const int status = c.save(out);
     if (status == ExitOk)
         printJson(summary(c.doc, out));
@@ -376,7 +376,7 @@ int patternLoad(const QStringList& args)
     for (int i = 0; i < 8; ++i)
         c.palette.SetRgb(24 + i, c.doc.BlendColors[size_t(i)]);
     c.palette.EndUpdate();
-    c.doc.NewDocument({PatternDocument::NewDocumentSpec::Source::JustRead, 0, 0, 0, &c.config, QString()});
+    c.doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::JustRead, 0, 0, 0, &c.config, QString()});
     const int status = c.save(out);
     if (status == ExitOk)
         printJson(summary(c.doc, out));

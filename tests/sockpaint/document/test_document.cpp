@@ -499,7 +499,7 @@ TEST(PatternDocument, NewDocumentStartsBlankOrFromWhatWasJustRead)
     QObject::connect(&e.doc, &PatternDocument::rebuilt, &e.doc, [&] { ++rebuilt; });
 
     // Blank, clamped to the size limits, on the machine asked for.
-    e.doc.NewDocument({PatternDocument::NewDocumentSpec::Source::Blank, 9000, 0, 6, &e.config, QString()});
+    e.doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::Blank, 9000, 0, 6, &e.config, QString()});
     EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(e.doc.PatternWidth, 5000);
     EXPECT_EQ(e.doc.PatternHeight, 1);
@@ -520,7 +520,7 @@ TEST(PatternDocument, NewDocumentStartsBlankOrFromWhatWasJustRead)
         std::fill(row.begin(), row.begin() + 4, uint8_t(5));
     e.doc.TakeData(std::move(data));
     e.doc.SetEditLayer(LayerTerry);
-    e.doc.NewDocument({PatternDocument::NewDocumentSpec::Source::JustRead, 0, 0, 0, nullptr, QStringLiteral("a.hly")});
+    e.doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::JustRead, 0, 0, 0, nullptr, QStringLiteral("a.hly")});
     EXPECT_EQ(rebuilt, 2);
     EXPECT_EQ(e.doc.PatternWidth, 4);
     EXPECT_EQ(A(e, 3, 2), 5);
