@@ -135,29 +135,28 @@ bool AutoMapCommand::Execute()
         return false;
     }
 
-    m_shell.Context().SaveUndoState();
-    doc.Palette.BeginUpdate();
-    for (const automap::Yarn& y : req.Yarns) {
-        doc.Palette.SetRgb(y.Index, y.Rgb);
-        doc.SetFeederColor(y.Index, y.Rgb);
-    }
-    doc.Palette.EndUpdate();
-    for (int y = 0; y < h; ++y) {
-        PlaneRow& row = doc.StitchPlane[size_t(y)];
-        const uint8_t* mapped = r.Stitches.constScanLine(y);
-        for (int x = 0; x < w && x < int(row.size()); ++x) {
-            const uint8_t a = row[size_t(x)];
-            const int code = codeAt(x, y);
-            // Tuck, "R1" and blend stitches are knitting functions, not colours: they stay.
-            const bool keep = legal && code > doc.Index1F;
-            row[size_t(x)] = uint8_t((a & 224) | (keep ? code : mapped[x]));
+    m_shell.Context().Edit(QStringLiteral("Automatic mapping"), QRect(), [&](PatternDocument&) {
+        doc.Palette.BeginUpdate();
+        for (const automap::Yarn& y : req.Yarns) {
+            doc.Palette.SetRgb(y.Index, y.Rgb);
+            doc.SetFeederColor(y.Index, y.Rgb);
         }
-    }
-    m_shell.Layers().RenderSingle();
-    doc.SetLegalityPassed(true);
-    doc.MarkModified();
-    if (m_shell.Context().View())
-        m_shell.Context().View()->SetNeedRender(true);
+        doc.Palette.EndUpdate();
+        for (int y = 0; y < h; ++y) {
+            PlaneRow& row = doc.StitchPlane[size_t(y)];
+            const uint8_t* mapped = r.Stitches.constScanLine(y);
+            for (int x = 0; x < w && x < int(row.size()); ++x) {
+                const uint8_t a = row[size_t(x)];
+                const int code = codeAt(x, y);
+                // Tuck, "R1" and blend stitches are knitting functions, not colours: they stay.
+                const bool keep = legal && code > doc.Index1F;
+                row[size_t(x)] = uint8_t((a & 224) | (keep ? code : mapped[x]));
+            }
+        }
+        m_shell.Layers().RenderSingle();
+        doc.SetLegalityPassed(true);
+        return true;
+    });
     emit changed();
     // Fine-tuning in the colour configuration, as after any colour change.
     m_knit.TBColorcountExecute();

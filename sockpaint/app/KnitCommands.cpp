@@ -40,11 +40,16 @@ void KnitCommands::finishTool()
         tool->Commit();
 }
 
-void KnitCommands::settingUndoStep()
+void KnitCommands::settingEdit(const QString& name, const std::function<void(PatternDocument&)>& change)
 {
     PatternDocument& doc = m_shell.Document();
     if (doc.DocumentOpen && doc.HasCanvas())
-        m_shell.Context().SaveUndoState();
+        m_shell.Context().Edit(name, QRect(), [&](PatternDocument& d) {
+            change(d);
+            return true;
+        });
+    else
+        change(doc);
 }
 
 // ------------------------------------------------------------ colour configuration
@@ -301,11 +306,14 @@ bool KnitCommands::MarkByColourExecute(bool terry)
     if (!ticked)
         return false;
     doc.ComposeLayer();
-    ctx.SaveUndoState();
     const uint8_t bit = terry ? 32 : 64;
-    for (int c : *ticked)
-        if (c >= 0 && c < 32)
-            doc.MarkStitchFunction(0, 0, doc.PatternWidth, doc.PatternHeight, c, bit);
+    ctx.Edit(terry ? QStringLiteral("Terry by colour") : QStringLiteral("Overlap by colour"), QRect(),
+             [&](PatternDocument& d) {
+                 for (int c : *ticked)
+                     if (c >= 0 && c < 32)
+                         d.MarkStitchFunction(0, 0, d.PatternWidth, d.PatternHeight, c, bit);
+                 return true;
+             });
     if (!terry)
         emit overlapButtonWanted();
     // The canvas no longer shows the planes: the layer is drawn afresh.
@@ -326,8 +334,8 @@ bool KnitCommands::MainShuttleExecute()
     const auto v = m_dialogs.askMainShuttle(stored);
     if (!v)
         return false;
-    settingUndoStep();
-    doc.SetMainShuttleSettings(v->Config, v->Params);
+    settingEdit(QStringLiteral("Main shuttle colours"),
+                [&](PatternDocument& d) { d.SetMainShuttleSettings(v->Config, v->Params); });
     if (m_shell.Context().View())
         m_shell.Context().View()->SetNeedRender(true);
     emit namedColoursChanged();
@@ -343,8 +351,7 @@ bool KnitCommands::BlendExecute()
     const auto v = m_dialogs.askBlendSets(stored, doc.FeederColorCount);
     if (!v)
         return false;
-    settingUndoStep();
-    doc.SetBlendSets(*v);
+    settingEdit(QStringLiteral("Blend colours"), [&](PatternDocument& d) { d.SetBlendSets(*v); });
     if (m_shell.Context().View())
         m_shell.Context().View()->SetNeedRender(true);
     emit namedColoursChanged();
@@ -359,7 +366,6 @@ bool KnitCommands::HeelExecute()
     const auto v = m_dialogs.askHeel(doc.HeelParams);
     if (!v)
         return false;
-    settingUndoStep();
-    doc.SetHeelSettings(*v);
+    settingEdit(QStringLiteral("Heel settings"), [&](PatternDocument& d) { d.SetHeelSettings(*v); });
     return true;
 }

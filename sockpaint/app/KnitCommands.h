@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The knitting set-up commands of the pattern editor as plain code: colour
 // configuration ("颜色配置", "颜色显示", "配色保存", "重置配色", "颜色使用", "互换",
 // "更改颜色号") and the knitting layers ("刷新", "图层", "预览", "拉毛"/"重色" by
@@ -103,8 +104,8 @@ signals:
 private:
     bool requireDocument();
     void finishTool();
-    // Before a header setting changes: one undo step when a document is open.
-    void settingUndoStep();
+    // A header setting changes: one undo step (an Edit) when a document is open.
+    void settingEdit(const QString& name, const std::function<void(PatternDocument&)>& change);
 
     PaintShell& m_shell;
     KnitDialogs& m_dialogs;

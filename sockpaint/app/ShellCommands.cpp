@@ -219,11 +219,8 @@ bool PaintShell::acNewExecute()
         return false;
     }
     CancelTool();
-    doc.PrepareNewPattern(choice->width, choice->height, choice->machineType);
-    doc.ApplyFixedColors(m_config);
-    doc.CreateBlankDocument();
-    doc.SetFileName(QString());
-    doc.ClearBlendColorCodes();
+    doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::Blank, choice->width, choice->height,
+                     choice->machineType, &m_config, QString()});
     emit machineTypeChanged();
     m_openSource.clear();
     m_layers.MarkFresh();
@@ -514,9 +511,10 @@ bool PaintShell::acSettingExecute()
     if (v->width != doc.PatternWidth || v->height != doc.PatternHeight) {
         doc.ComposeLayer();
         doc.PackControlColumns();
-        m_ctx.Undo().SaveUndoState();
-        doc.ResizeDocument(v->width, v->height, v->autoScale);
-        doc.MarkModified();
+        m_ctx.Edit(QStringLiteral("Resize"), QRect(), [&](PatternDocument& d) {
+            d.ResizeDocument(v->width, v->height, v->autoScale);
+            return true;
+        }, true);
     }
     m_ctx.MainColor = m_ctx.Palette().GetRgb(m_settings.MainColorIndex);
     m_ctx.BindCanvas();

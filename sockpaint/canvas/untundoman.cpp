@@ -285,6 +285,8 @@ void TUndoManager::ReleaseUndoFolder()
     }
     m_folder.clear();
     m_enabled = false;
+    m_log.Reset(m_log.Modified(m_cursor, canvasKey()));
+    m_open.active = false;
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
     m_slots.fill(SlotInfo{});
@@ -345,6 +347,8 @@ void TUndoManager::settle()
 void TUndoManager::endHistory()
 {
     finishWrite();
+    m_log.Reset(m_log.Modified(m_cursor, canvasKey()));
+    m_open.active = false;
     if (!m_folder.isEmpty()) {
         for (int n = 1; n <= MaxSnapshots; ++n) {
             QFile::remove(bitmapPath(n));
@@ -447,6 +451,8 @@ void TUndoManager::ClearHistory()
     }
     m_slots.fill(SlotInfo{});
     m_headers = {};
+    m_log.Reset(m_log.Modified(m_cursor, canvasKey()));
+    m_open.active = false;
     m_top = m_cursor = 0;
     m_canUndo = m_canRedo = false;
 }
@@ -883,6 +889,16 @@ bool TUndoManager::writeSnapshot(int n)
 
 bool TUndoManager::SaveUndoState()
 {
+    return saveState(StepKind::Changed, QString());
+}
+
+bool TUndoManager::SaveTentativeState()
+{
+    return saveState(StepKind::Tentative, QString());
+}
+
+bool TUndoManager::saveState(StepKind kind, const QString& name)
+{
     // A write that failed already is taken in now; one still under way is
     // not waited for (a failure is told when it ends, and the history ends
     // then, so no edit is ever skipped).
@@ -890,15 +906,22 @@ bool TUndoManager::SaveUndoState()
         m_finished = m_writer.Failure();
     if (m_finished)
         settle();
+    m_log.CloseTentative(canvasKey());
+    m_lastShifted = false;
     // Whenever no snapshot is taken, the change that follows could not be
-    // undone alone: the history ends, so Undo never jumps over it.
-    if (m_folder.isEmpty() || !m_enabled || !m_bitmap || m_bitmap->isNull()
-        || m_bitmap->format() != QImage::Format_Indexed8) {
+    // undone alone: the history ends, so Undo never jumps over it, and the
+    // saved state is out of reach.
+    auto none = [&] {
         endHistory();
+        if (kind != StepKind::Present)
+            m_log.Unreachable();
         return false;
-    }
+    };
+    if (m_folder.isEmpty() || !m_enabled || !m_bitmap || m_bitmap->isNull()
+        || m_bitmap->format() != QImage::Format_Indexed8)
+        return none();
     if (!QFileInfo(m_folder).isDir() && !QDir().mkpath(m_folder)) {
-        endHistory();
+        none();
         fail(PaintMsg::UndoFolderUncreatable, m_folder, true);
         return false;
     }
@@ -944,21 +967,87 @@ bool TUndoManager::SaveUndoState()
             [this, notifier](const SnapshotWriter::Result&) {
                 QMetaObject::invokeMethod(notifier, [this] { takeInFailedWrite(); }, Qt::QueuedConnection);
             });
-        if (!writeSnapshot(MaxSnapshots)) {
-            endHistory();
-            return false;
-        }
+        m_log.DropOldest();
+        m_lastShifted = true;
+        if (!writeSnapshot(MaxSnapshots))
+            return none();
     } else {
-        if (!writeSnapshot(m_cursor + 1)) {
-            endHistory();
-            return false;
-        }
+        if (!writeSnapshot(m_cursor + 1))
+            return none();
         ++m_cursor;
         m_top = m_cursor;
     }
+    if (kind != StepKind::Present)
+        m_log.NewStep(m_cursor, name, kind == StepKind::Changed, kind == StepKind::Tentative, canvasKey());
     m_canRedo = false;
     m_canUndo = true;
     return true;
+}
+
+bool TUndoManager::BeginStep(const QString& name)
+{
+    m_open = OpenStep{true, false, 0, m_cursor, m_top, m_canUndo, m_canRedo, m_log};
+    if (!saveState(StepKind::Edit, name)) {
+        m_open.active = false;
+        return false;
+    }
+    m_open.shifted = m_lastShifted;
+    m_open.slot = m_cursor;
+    return true;
+}
+
+void TUndoManager::CommitStep()
+{
+    if (m_open.active)
+        m_log.MarkChanged(m_cursor);
+    m_open.active = false;
+}
+
+bool TUndoManager::RollbackStep()
+{
+    if (!m_open.active)
+        return false;
+    const OpenStep open = m_open;
+    m_open.active = false;
+    settle();
+    // The snapshot failed to reach the disk (the history ended): nothing to bring back.
+    if (m_top < open.slot || !loadSnapshot(open.slot)) {
+        m_log.Unreachable();
+        return false;
+    }
+    if (open.shifted) {
+        // The oldest state is gone for good; the rest is as before: the
+        // state shown is the newest snapshot, as after an undo, and undo
+        // reaches as far back as it did.
+        m_cursor = MaxSnapshots - 1;
+        m_top = MaxSnapshots;
+        m_canUndo = true;
+        m_canRedo = false;
+    } else {
+        m_cursor = open.cursor;
+        m_top = open.top;
+        m_canUndo = open.canUndo;
+        m_canRedo = open.canRedo;
+        m_log = open.log;
+    }
+    m_log.CloseTentative(canvasKey());
+    return true;
+}
+
+void TUndoManager::ChangedOutsideHistory()
+{
+    m_log.Unreachable();
+}
+
+void TUndoManager::SetClean()
+{
+    m_log.CloseTentative(canvasKey());
+    m_log.SetClean(m_cursor);
+}
+
+bool TUndoManager::Modified() const
+{
+    return m_log.Modified(m_cursor, canvasKey());
 }
 
 // --- reading ---
@@ -1300,11 +1389,13 @@ bool TUndoManager::refuseDamaged()
 bool TUndoManager::Undo()
 {
     settle();
+    m_open.active = false;
+    m_log.CloseTentative(canvasKey());
     if (m_cursor == m_top) {
         // The present state becomes the newest snapshot so Redo can return
         // to it; it must be on disk before the picture changes, or Redo
         // could not bring it back (a failed write ends the history here).
-        if (!SaveUndoState())
+        if (!saveState(StepKind::Present, QString()))
             return false;
         settle();
         if (m_top == 0)
@@ -1326,6 +1417,8 @@ bool TUndoManager::Undo()
 bool TUndoManager::Redo()
 {
     settle();
+    m_open.active = false;
+    m_log.CloseTentative(canvasKey());
     if (m_cursor + 1 >= m_top)
         return false;
     if (!loadSnapshot(m_cursor + 2))

@@ -36,6 +36,8 @@
 // folders whose editor no longer runs are removed by the next editor that starts.
 #include "SnapshotFile.h"
 #include "SnapshotWriter.h"
+#include "StepLog.h"
+#include "sockpaint/document/EditHistory.h"
 
 #include <QImage>
 #include <QString>
@@ -61,12 +63,15 @@ class PatternDocument;
 class Prompts;
 enum class PaintMsg;
 
-class TUndoManager {
+// It also knows which state was saved (StepLog): the document asks it
+// whether the present state is modified, and its edit path runs through
+// BeginStep / CommitStep / RollbackStep.
+class TUndoManager : public EditHistory {
 public:
     static constexpr int MaxSnapshots = 20;
 
     explicit TUndoManager(PatternDocument& doc);
-    ~TUndoManager();
+    ~TUndoManager() override;
 
     // This instance's snapshot folder below base + "Undo" (created, locked,
     // and stale folders of editors that no longer run removed); empty (with
@@ -94,6 +99,21 @@ public:
     // snapshot was taken (no folder, snapshots off, or a write error, which
     // turns them off and is reported once).
     bool SaveUndoState();
+    // A snapshot before something that may not change the document (a
+    // selection click): the step counts as a change only when the canvas is
+    // written before the next step, undo or redo.
+    bool SaveTentativeState();
+
+    // The edit path (EditHistory).
+    bool BeginStep(const QString& name) override;
+    void CommitStep() override;
+    bool RollbackStep() override;
+    void ChangedOutsideHistory() override;
+    void SetClean() override;
+    bool Modified() const override;
+    // The saved position (-1: unreachable) and the name of step i (1..UndoTop).
+    int CleanPosition() const { return m_log.CleanPosition(); }
+    QString StepName(int i) const { return m_log.Name(i); }
     // Steps back / forward. False when nothing changed (nothing to undo, or a
     // snapshot file missing or damaged, which is reported).
     bool Undo();
@@ -120,6 +140,11 @@ private:
     QString bitmapPath(int n) const;
     QString planesPath(int n) const;
     bool writeSnapshot(int n);
+    enum class StepKind { Changed, Tentative, Edit, Present };
+    // SaveUndoState for each kind of step; Present is Undo's snapshot of the
+    // state it leaves (no new step).
+    bool saveState(StepKind kind, const QString& name);
+    int64_t canvasKey() const { return m_bitmap ? m_bitmap->cacheKey() : 0; }
     // False when slot n cannot be restored; a damaged or missing file is
     // named in m_damaged (nothing is reported yet).
     bool loadSnapshot(int n);
@@ -188,4 +213,17 @@ private:
     QString m_damaged;   // the file a restore found damaged
     mutable SnapshotWriter m_writer;
     mutable std::optional<SnapshotWriter::Result> m_finished;   // not yet taken in by settle()
+    StepLog m_log;
+    bool m_lastShifted = false;   // the last snapshot dropped the oldest
+    // What RollbackStep brings back: the history before BeginStep.
+    struct OpenStep {
+        bool active = false;
+        bool shifted = false;
+        int slot = 0;
+        int cursor = 0;
+        int top = 0;
+        bool canUndo = false;
+        bool canRedo = false;
+        StepLog log;
+    } m_open;
 };

@@ -1,6 +1,7 @@
 #include "PatternDocument.h"
 
 #include "DocumentPrompts.h"
+#include "EditHistory.h"
 #include "LayerKernels.h"
 #include "PaintMessages.h"
 #include "common/ProfileFile.h"
@@ -160,12 +161,95 @@ PatternDocument::PatternDocument(TPaletteManager& palette, TColorManager& colors
 
 PatternDocument::~PatternDocument() = default;
 
-void PatternDocument::SetModified(bool modified)
+void PatternDocument::updateModified(bool modified)
 {
     if (DocumentModified == modified)
         return;
     DocumentModified = modified;
     emit modifiedChanged(modified);
+}
+
+void PatternDocument::SetModified(bool modified)
+{
+    // Inside an edit the step itself counts the change (and undo takes it back).
+    if (modified && m_inChange && m_history)
+        return;
+    if (m_history) {
+        if (modified)
+            m_history->ChangedOutsideHistory();
+        else
+            m_history->SetClean();
+    }
+    updateModified(m_history ? m_history->Modified() : modified);
+}
+
+void PatternDocument::SetHistory(EditHistory* history)
+{
+    m_history = history;
+    if (m_history && !DocumentModified)
+        m_history->SetClean();
+    RefreshModified();
+}
+
+void PatternDocument::RefreshModified()
+{
+    if (m_history)
+        updateModified(m_history->Modified());
+}
+
+bool PatternDocument::Edit(const QString& name, const QRect& cells, const Change& change, Finish finish)
+{
+    if (finish == Finish::PendingTool && m_finishPendingTool && !m_editing) {
+        // The tool's own edit, when it has one, is a step of its own.
+        m_editing = true;
+        try {
+            m_finishPendingTool();
+        } catch (...) {
+            m_editing = false;
+            throw;
+        }
+        m_editing = false;
+    }
+    const bool stepped = m_history && m_history->BeginStep(name);
+    auto changedAnyway = [&] {
+        if (stepped)
+            m_history->CommitStep();
+        else if (m_history)
+            m_history->ChangedOutsideHistory();
+        updateModified(m_history ? m_history->Modified() : true);
+    };
+    const bool wasEditing = m_editing, wasInChange = m_inChange;
+    m_editing = m_inChange = true;
+    bool done = false;
+    try {
+        done = change(*this);
+    } catch (...) {
+        // Whatever it wrote before it failed stays: count it as a change.
+        m_editing = wasEditing;
+        m_inChange = wasInChange;
+        changedAnyway();
+        emit contentsChanged(QRect(0, 0, Canvas.width(), Canvas.height()));
+        throw;
+    }
+    m_editing = wasEditing;
+    m_inChange = wasInChange;
+    const QRect whole(0, 0, Canvas.width(), Canvas.height());
+    if (!done) {
+        if (stepped && m_history->RollbackStep()) {
+            updateModified(m_history->Modified());
+            emit contentsChanged(whole);
+        } else if (m_history) {
+            // Without a snapshot nothing can be taken back: what the change
+            // wrote stays and is unsaved.
+            m_history->ChangedOutsideHistory();
+            updateModified(m_history->Modified());
+            emit contentsChanged(whole);
+        }
+        return false;
+    }
+    changedAnyway();
+    emit contentsChanged(cells.isEmpty() ? whole : cells);
+    return true;
 }
 
 void PatternDocument::EnsureShuttlePlane(int fill)
@@ -539,6 +623,21 @@ void PatternDocument::CreateBlankDocument()
     RenderLayer();
     ShowControlColumns();
     FinishDocument();
+}
+
+void PatternDocument::NewDocument(const NewDocumentRecipe& recipe)
+{
+    if (recipe.source == NewDocumentRecipe::Source::Blank) {
+        PrepareNewPattern(recipe.width, recipe.height, recipe.machineType);
+    } else {
+        EditLayer = LayerColors;
+        ShownLayer = LayerColors;
+        PatternFileJustRead = true;
+    }
+    if (recipe.colours)
+        ApplyFixedColors(*recipe.colours);
+    CreateBlankDocument();
+    CurrentFileName = recipe.fileName;
 }
 
 void PatternDocument::FinishDocument()

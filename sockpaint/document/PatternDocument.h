@@ -13,12 +13,16 @@
 #include <QObject>
 #include <QString>
 
+#include <QRect>
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ProfileFile;
 class DocumentPrompts;
+class EditHistory;
 
 using PlaneRow = std::vector<uint8_t>;   // PatternWidth + 2 bytes: stitches, then two control bytes
 using Plane = std::vector<PlaneRow>;     // PatternHeight rows
@@ -102,10 +106,12 @@ struct PatternData {
 // Fixed display colour of blend k (1..8).
 QRgb BlendDisplayColor(int k);
 
-// Changes from outside this folder go through the setters below; the
-// modified flag changes only in SetModified, which tells the subscribers
-// (modifiedChanged). Windows subscribe to the signals with a context object,
-// so a subscription ends with its subscriber.
+// Changes of the picture go through Edit: one call takes the undo step,
+// lets the change write, takes a refused change back, and tells the views
+// (contentsChanged) and the windows (modifiedChanged). "Modified" comes from
+// the history: the present state is not the saved one. Other changes from
+// outside this folder go through the setters below. Windows subscribe to the
+// signals with a context object, so a subscription ends with its subscriber.
 class PatternDocument : public QObject, public PatternData {
     Q_OBJECT
 public:
@@ -144,8 +150,32 @@ public:
     // it may open takes no undo step then).
     bool BuildingFromPicture = false;
 
+    // --- the edit path ---
+    // A change of the document: it writes what it changes and returns false
+    // to refuse, which takes back whatever it wrote.
+    using Change = std::function<bool(PatternDocument&)>;
+    // Whether Edit first finishes the shape a tool still holds (a tool's own
+    // edits do not).
+    enum class Finish { PendingTool, None };
+    // Finishes the pending tool (unless `finish` is None), takes the undo
+    // step `name`, runs `change`; a refused change leaves the document and
+    // the history as they were. A change made emits contentsChanged(cells)
+    // (the whole canvas for an empty rectangle) and updates the modified
+    // state. Returns whether the change was made.
+    bool Edit(const QString& name, const QRect& cells, const Change& change, Finish finish = Finish::PendingTool);
+    // The undo history the edits go through (none: a plain modified flag).
+    void SetHistory(EditHistory* history);
+    EditHistory* History() const { return m_history; }
+    // What finishes the shape a tool still holds before an edit from elsewhere.
+    void SetPendingToolFinisher(std::function<void()> finish) { m_finishPendingTool = std::move(finish); }
+    // The modified state again from the history (after undo, redo or a tool's
+    // press); emits modifiedChanged when it changed.
+    void RefreshModified();
+
     // --- setters for what the editor's commands and dialogs change ---
-    // The one place the modified flag changes; emits modifiedChanged when it does.
+    // false: the present state is the saved one. true: a change no undo step
+    // holds (undo can no longer reach the saved state). Emits modifiedChanged
+    // when the state changes.
     void SetModified(bool modified);
     void MarkModified() { SetModified(true); }
     void SetFileName(const QString& name) { CurrentFileName = name; }
@@ -233,6 +263,22 @@ public:
     // Blank document of PatternWidth x PatternHeight (or, right after a pattern
     // file read, the planes just read), then finished like a built document.
     void CreateBlankDocument();
+    // How NewDocument makes the document.
+    struct NewDocumentRecipe {
+        // Blank: width x height (clamped to 1..5000) on machine 6 or 7, header
+        // cleared. JustRead: the planes and header just taken over (TakeData).
+        enum class Source { Blank, JustRead } source = Source::Blank;
+        int width = 144;
+        int height = 500;
+        int machineType = 7;
+        // The fixed colours (ApplyFixedColors) from this profile; none keeps the palette.
+        const ProfileFile* colours = nullptr;
+        QString fileName;   // empty: unnamed
+    };
+    // The one way a new document comes about (a new pattern, a pattern file
+    // or JSON just read): colour layer, colours, canvas, file name, not
+    // modified, rebuilt.
+    void NewDocument(const NewDocumentRecipe& recipe);
     // The document from an 8-bit or 1-bit picture (other depths are converted
     // by ImportPicture first). Asks the narrow-picture question and the
     // two-colour choice through `prompts`. Returns false when the picture is
@@ -270,8 +316,17 @@ signals:
     // The document was rebuilt: whatever is bound to the canvas binds again.
     void rebuilt();
     void modifiedChanged(bool modified);
+    // Cells of the canvas (x, y in canvas columns and rows) an edit changed.
+    void contentsChanged(const QRect& cells);
 
 private:
+    void updateModified(bool modified);
+
+    EditHistory* m_history = nullptr;
+    std::function<void()> m_finishPendingTool;
+    bool m_editing = false;    // an edit runs (its pending-tool finish included)
+    bool m_inChange = false;   // an edit's change runs
+
     void syncColorTable();
     void renderShown();   // the canvas shows ShownLayer again, control columns included
 };

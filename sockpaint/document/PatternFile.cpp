@@ -531,11 +531,10 @@ bool OpenPatternDocument(PatternDocument& doc, const QString& path, const Profil
     FileKind kind = kindOf(path);
     if (!readInto(doc, path, kind, true, error))
         return false;
-    doc.EditLayer = LayerColors;
-    doc.ShownLayer = LayerColors;
-    if (kind == FileKind::Pattern)
-        doc.ApplyFixedColors(config);
-    doc.CreateBlankDocument();   // keeps the planes just read
-    doc.CurrentFileName = path;
+    PatternDocument::NewDocumentRecipe recipe;
+    recipe.source = PatternDocument::NewDocumentRecipe::Source::JustRead;   // keeps the planes just read
+    recipe.colours = kind == FileKind::Pattern ? &config : nullptr;
+    recipe.fileName = path;
+    doc.NewDocument(recipe);
     return true;
 }

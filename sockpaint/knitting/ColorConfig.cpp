@@ -298,19 +298,19 @@ bool ExchangeColours(PaintContext& ctx, int first, int second)
     PatternDocument& doc = ctx.Document();
     if (first < 0 || second < 0 || first > 255 || second > 255 || first == second || !canvasReady(doc))
         return false;
-    ctx.SaveUndoState();
     const uint8_t a = uint8_t(first), b = uint8_t(second);
-    for (int y = 0; y < doc.PatternHeight; ++y) {
-        uint8_t* line = doc.CanvasLine(y);
-        for (int x = 0; x < doc.PatternWidth; ++x) {
-            if (line[x] == a)
-                line[x] = b;
-            else if (line[x] == b)
-                line[x] = a;
+    ctx.Edit(QStringLiteral("Exchange colours"), QRect(0, 0, doc.PatternWidth, doc.PatternHeight), [&](PatternDocument& d) {
+        for (int y = 0; y < d.PatternHeight; ++y) {
+            uint8_t* line = d.CanvasLine(y);
+            for (int x = 0; x < d.PatternWidth; ++x) {
+                if (line[x] == a)
+                    line[x] = b;
+                else if (line[x] == b)
+                    line[x] = a;
+            }
         }
-    }
-    if (ctx.View())
-        ctx.View()->SetNeedRender(true);
+        return true;
+    });
     return true;
 }
 

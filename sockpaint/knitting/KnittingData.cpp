@@ -54,9 +54,10 @@ void ApplyControlAreaChoice(PaintContext& ctx, const ControlAreaChoice& choice)
     const int slow1 = std::clamp(choice.slow1, ControlSpeedMin, ControlSpeedMax);
     if (!doc.DocumentOpen || (doc.ControlAreaSizes[0] == slow && doc.ControlAreaSizes[1] == slow1))
         return;
-    ctx.SaveUndoState();
-    doc.SetControlAreaSizes(slow, slow1);
-    emit ctx.undoStateChanged(ctx.Undo().CanUndo(), ctx.Undo().CanRedo());
+    ctx.Edit(QStringLiteral("Control areas"), QRect(), [&](PatternDocument& d) {
+        d.SetControlAreaSizes(slow, slow1);
+        return true;
+    });
 }
 
 std::array<int, 3> RoundShown(const RoundEntry& r)
@@ -100,8 +101,8 @@ bool ApplyRoundsTable(PaintContext& ctx, const std::array<RoundEntry, 10>& table
     PatternDocument& doc = ctx.Document();
     if (!doc.DocumentOpen || doc.RoundsTable == table)
         return false;
-    ctx.SaveUndoState();
-    doc.SetRoundsTable(table);
-    emit ctx.undoStateChanged(ctx.Undo().CanUndo(), ctx.Undo().CanRedo());
-    return true;
+    return ctx.Edit(QStringLiteral("Rounds"), QRect(), [&](PatternDocument& d) {
+        d.SetRoundsTable(table);
+        return true;
+    });
 }

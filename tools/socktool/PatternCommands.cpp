@@ -150,12 +150,7 @@ int patternNew(const QStringList& args)
     if (!isPatternName(out))
         return error(QStringLiteral("%1: the pattern file name must end in .cdf or .hly").arg(out));
     Context c;
-    c.doc.UseMachineModel(machine);
-    c.doc.BuildIndexNames();
-    c.doc.ClearHeaderData();
-    c.doc.ApplyFixedColors(c.config);
-    c.doc.SetPatternSize(w, h);
-    c.doc.CreateBlankDocument();
+    c.doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::Blank, w, h, machine, &c.config, QString()});
     const int status = c.save(out);
     if (status == ExitOk)
         printJson(summary(c.doc, out));
@@ -381,9 +376,7 @@ int patternLoad(const QStringList& args)
     for (int i = 0; i < 8; ++i)
         c.palette.SetRgb(24 + i, c.doc.BlendColors[size_t(i)]);
     c.palette.EndUpdate();
-    c.doc.SetPatternFileJustRead(true);
-    c.doc.ApplyFixedColors(c.config);
-    c.doc.CreateBlankDocument();
+    c.doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::JustRead, 0, 0, 0, &c.config, QString()});
     const int status = c.save(out);
     if (status == ExitOk)
         printJson(summary(c.doc, out));

@@ -212,9 +212,10 @@ void TShapeTool::Commit()
         return;
     hidePreview();
     if (CommitNeeded()) {
-        ctx.SaveUndoState();
-        DrawShape(false);
-        ctx.CellsChanged(dirtyCells());
+        ctx.Edit(QStringLiteral("Shape"), dirtyCells(), [this](PatternDocument&) {
+            DrawShape(false);
+            return true;
+        });
     }
     Points->ClearPoints();
     // Nothing is pending any more, whoever asked for the commit (a save, a
@@ -500,10 +501,11 @@ void TDotTool::KeyDown(int& key)
     const QPoint next = AnchorPoint + d;
     if (!canvas.rect().contains(next))
         return;
-    ctx.SaveUndoState();
     AnchorPoint = next;
-    ctx.Operations().PlotDrawColor(next.x(), next.y());
-    ctx.CellsChanged(QRect(next, QSize(1, 1)));
+    ctx.Edit(QStringLiteral("Pencil step"), QRect(next, QSize(1, 1)), [&](PatternDocument&) {
+        ctx.Operations().PlotDrawColor(next.x(), next.y());
+        return true;
+    });
     if (ToolView* view = ctx.View())
         view->MovePointerToCell(next);
 }

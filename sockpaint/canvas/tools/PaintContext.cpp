@@ -24,11 +24,31 @@ PaintContext::PaintContext(Prompts* prompts, const QString& undoBase, QObject* p
     m_undo->SetPrompts(prompts);
     // A snapshot that failed in the background ends the history: the undo
     // and redo commands follow at once, not at the next edit.
-    m_undo->SetHistoryEndedHandler([this] { emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo()); });
+    m_undo->SetHistoryEndedHandler([this] {
+        emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
+        m_document->RefreshModified();
+    });
     m_operations->SetPrompts(prompts);
     if (!undoBase.isEmpty())
         m_undo->SetUndoFolder(undoBase);
     m_undo->ClearHistory();
+    m_document->SetHistory(m_undo.get());
+    // The canvas view repaints what an edit changed: the cells, or all of it.
+    connect(m_document.get(), &PatternDocument::contentsChanged, this, [this](const QRect& cells) {
+        if (!m_view)
+            return;
+        const QImage& canvas = m_document->Canvas;
+        if (cells.contains(QRect(0, 0, canvas.width(), canvas.height())))
+            m_view->SetNeedRender(true);
+        else
+            m_view->InvalidateCells(cells);
+    });
+    // An edit from a command or dialog first draws the shape a tool still
+    // shows as an outline, as undo does.
+    m_document->SetPendingToolFinisher([this] {
+        if (m_tools && DocumentOpen())
+            CommitPendingShape(*m_tools);
+    });
     BindCanvas();
 }
 
@@ -36,6 +56,8 @@ PaintContext::~PaintContext()
 {
     // Tools refer to the context while they are destroyed.
     m_tools.reset();
+    m_document->SetPendingToolFinisher({});
+    m_document->SetHistory(nullptr);
 }
 
 void PaintContext::InstallTools(ToolManagerPtr tools)
@@ -125,11 +147,27 @@ void PaintContext::MarkModified()
     m_document->MarkModified();
 }
 
+bool PaintContext::Edit(const QString& name, const QRect& cells, const std::function<bool(PatternDocument&)>& change,
+                        bool pendingTool)
+{
+    const bool done = m_document->Edit(name, cells, change,
+                                       pendingTool ? PatternDocument::Finish::PendingTool : PatternDocument::Finish::None);
+    emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
+    return done;
+}
+
 void PaintContext::SaveUndoState()
 {
     m_undo->SaveUndoState();
-    MarkModified();
+    m_document->RefreshModified();
     // Whoever took the step, the undo and redo entries follow it.
+    emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
+}
+
+void PaintContext::SaveTentativeState()
+{
+    m_undo->SaveTentativeState();
+    m_document->RefreshModified();
     emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
 }
 

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct ToolManagerDeleter {
     void operator()(TToolManager* tools) const;
 };
 using ToolManagerPtr = std::unique_ptr<TToolManager, ToolManagerDeleter>;
+// Draws the shape the current tool still holds (untToolClass.cpp, for the same reason).
+void CommitPendingShape(TToolManager& tools);
 
 // What a press on the canvas does before it reaches the current tool.
 enum TCanvasMode {
@@ -119,9 +122,19 @@ public:
     bool RequireDocument();
     // An error box ("错误" / "Error") when prompts are set.
     void ShowError(const QString& text);
-    // Every change of the picture starts here: an undo snapshot, then the
-    // document is marked modified (also when snapshots are off).
+    // The document's edit path (an undo step called `name`, a refused change
+    // taken back, contentsChanged, the modified state); the undo and redo
+    // entries follow. A tool's own edit does not finish its pending shape
+    // first; a command's (pendingTool true) does.
+    bool Edit(const QString& name, const QRect& cells, const std::function<bool(PatternDocument&)>& change,
+              bool pendingTool = false);
+    // An undo snapshot before a change the caller then makes itself; the step
+    // counts as a change (also when snapshots are off).
     void SaveUndoState();
+    // An undo snapshot before something that may leave the picture as it is
+    // (a selection click): a change only when the canvas is written before
+    // the next step.
+    void SaveTentativeState();
     // The view's rubber band follows the image operations' preview overlay.
     void SyncPreview();
     // Cells changed in the canvas: refresh them in the view.

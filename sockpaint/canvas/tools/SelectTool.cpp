@@ -207,8 +207,9 @@ void TSelectTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y
         setPoints(c, c);
         ShowToolHandles();
         ctx.Operations().DropSnapshot();
-        // Moving, copying or mirroring the new selection is undone with it.
-        ctx.SaveUndoState();
+        // Moving, copying or mirroring the new selection is undone with it;
+        // a selection that changes nothing is no change of the pattern.
+        ctx.SaveTentativeState();
     };
 
     TGraphOperation& ops = ctx.Operations();
@@ -247,10 +248,11 @@ void TSelectTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y
             m_dragSnapshotTaken = false;
             break;
         case smRecolor:
-            ctx.SaveUndoState();
             FloatRect = SelectionBox();
-            ops.ReplaceColorInRect(FloatRect, x, y);
-            refresh(FloatRect);
+            ctx.Edit(QStringLiteral("Recolour region"), qrectOf(FloatRect), [&](PatternDocument&) {
+                ops.ReplaceColorInRect(FloatRect, x, y);
+                return true;
+            });
             ShowToolHandles();
             break;
         case smTerry:
@@ -382,8 +384,11 @@ void TSelectTool::KeyDown(int& key)
     key = 0;   // used, also when the edge stops it
     if (!insidePattern(moved(FloatRect, d)))
         return;
-    ctx.SaveUndoState();
-    moveFloating(d, repeat);
+    const QRect cells = qrectOf(FloatRect).united(qrectOf(moved(FloatRect, d)));
+    ctx.Edit(QStringLiteral("Move selection"), cells, [&](PatternDocument&) {
+        moveFloating(d, repeat);
+        return true;
+    });
 }
 
 void TSelectTool::Cancel()
@@ -431,11 +436,16 @@ void TSelectTool::SetSelectMode(int m)
                 for (int x = 0; x < copy.width() && colours.size() <= 2; ++x)
                     colours.insert(copy.constScanLine(y)[x]);
             // Only a real swap is an undo step; more colours get the refusal.
-            if (colours.size() == 2)
-                ctx.SaveUndoState();
-            if (colours.size() >= 2)
-                ctx.Operations().InvertTwoColors(box);
-            refresh(box);
+            if (colours.size() == 2) {
+                ctx.Edit(QStringLiteral("Invert"), qrectOf(box), [&](PatternDocument&) {
+                    ctx.Operations().InvertTwoColors(box);
+                    return true;
+                });
+            } else {
+                if (colours.size() > 2)
+                    ctx.Operations().InvertTwoColors(box);
+                refresh(box);
+            }
             ShowToolHandles();
         }
         break;
@@ -478,23 +488,25 @@ void TSelectTool::mirror()
                               PaintText(PaintMsg::MirrorOutsidePattern, ctx.EnglishInterface()));
             return;
         }
-        ctx.SaveUndoState();
         FloatRect = box;
-        ops.CopyRectToBitmap(FloatBitmap, box);
-        QImage under;
-        ops.CopyRectToBitmap(under, target);
-        ops.PasteBitmap(FloatBitmap, under, target);
-        // Kind 1 turns the copy upside down, kind 2 left to right.
-        ops.SetMirrorKind(ctx.MirrorDirection <= 1 ? 1 : 2);
-        ops.MirrorRect(target);
-        ops.SetMirrorKind(kind);
-        refresh(target);
+        ctx.Edit(QStringLiteral("Mirrored copy"), qrectOf(target), [&](PatternDocument&) {
+            ops.CopyRectToBitmap(FloatBitmap, box);
+            QImage under;
+            ops.CopyRectToBitmap(under, target);
+            ops.PasteBitmap(FloatBitmap, under, target);
+            // Kind 1 turns the copy upside down, kind 2 left to right.
+            ops.SetMirrorKind(ctx.MirrorDirection <= 1 ? 1 : 2);
+            ops.MirrorRect(target);
+            ops.SetMirrorKind(kind);
+            return true;
+        });
     } else {
-        ctx.SaveUndoState();
-        ops.MirrorRect(box);
+        ctx.Edit(QStringLiteral("Mirror"), qrectOf(box), [&](PatternDocument&) {
+            ops.MirrorRect(box);
+            return true;
+        });
         FloatRect = box;
         ops.CopyRectToBitmap(FloatBitmap, box);
-        refresh(box);
     }
     ShowToolHandles();
 }
@@ -512,11 +524,14 @@ void TSelectTool::markFunction(bool terry, QPoint c)
     const int k = ctx.Operations().GetPixel(c.x(), c.y());
     if (k < 0)
         return;
-    ctx.SaveUndoState();
-    // The planes must hold what the canvas shows before they are marked.
-    doc.ComposeLayer();
     FloatRect = SelectionBox();
-    doc.MarkStitchFunction(FloatRect.Left, FloatRect.Top, FloatRect.Right, FloatRect.Bottom, k, terry ? 32 : 64);
+    ctx.Edit(terry ? QStringLiteral("Region terry") : QStringLiteral("Region overlap"), qrectOf(FloatRect),
+             [&](PatternDocument& d) {
+                 // The planes must hold what the canvas shows before they are marked.
+                 d.ComposeLayer();
+                 d.MarkStitchFunction(FloatRect.Left, FloatRect.Top, FloatRect.Right, FloatRect.Bottom, k, terry ? 32 : 64);
+                 return true;
+             });
     ShowToolHandles();
     refreshAll();
     // The marks are invisible on the colour layer: show the layer they went
@@ -554,10 +569,11 @@ bool TSelectTool::CutRegion()
     QImage region;
     ctx.Operations().CopyRectToBitmap(region, box);
     RegionClipboard::Put(region);
-    ctx.SaveUndoState();
-    ctx.Operations().ClearRect(box);
+    ctx.Edit(QStringLiteral("Cut"), qrectOf(box), [&](PatternDocument&) {
+        ctx.Operations().ClearRect(box);
+        return true;
+    });
     FloatBitmap = QImage();
-    refresh(box);
     return true;
 }
 
@@ -566,10 +582,11 @@ bool TSelectTool::DeleteRegion()
     if (!HasSelection())
         return false;
     const TCellRect box = SelectionBox();
-    ctx.SaveUndoState();
-    ctx.Operations().ClearRect(box);
+    ctx.Edit(QStringLiteral("Delete"), qrectOf(box), [&](PatternDocument&) {
+        ctx.Operations().ClearRect(box);
+        return true;
+    });
     FloatBitmap = QImage();
-    refresh(box);
     return true;
 }
 
@@ -582,7 +599,7 @@ void TSelectTool::SelectAll()
     FloatRect = SelectionBox();
     FloatBitmap = QImage();
     Lifted = false;
-    ctx.SaveUndoState();
+    ctx.SaveTentativeState();
     SetSelectMode(smMove);
     ToolState = tsPlaced;
     ShowToolHandles();
@@ -609,16 +626,17 @@ bool TSelectTool::PasteClipboard(QPoint at)
                    std::clamp(at.y(), 0, doc.PatternHeight - picture.height()));
     FloatBitmap = picture;
     setPoints(p, p + QPoint(picture.width() - 1, picture.height() - 1));
-    ctx.SaveUndoState();
     SourceRect = FloatRect = TCellRect(p.x(), p.y(), p.x() + picture.width(), p.y() + picture.height());
     SourceSize = TCellRect(0, 0, picture.width(), picture.height());
     TGraphOperation& ops = ctx.Operations();
-    ops.CopyRectToBitmap(UnderBitmap, FloatRect);
-    ops.PutBitmapMasked(FloatBitmap, FloatRect);
+    ctx.Edit(QStringLiteral("Paste"), qrectOf(FloatRect), [&](PatternDocument&) {
+        ops.CopyRectToBitmap(UnderBitmap, FloatRect);
+        ops.PutBitmapMasked(FloatBitmap, FloatRect);
+        return true;
+    });
     Lifted = true;
     SelectMode = smMove;
     ToolState = tsPlaced;
-    refresh(FloatRect);
     ShowToolHandles();
     return true;
 }
@@ -643,16 +661,17 @@ bool TSelectTool::PastePicture(QPoint at, const QImage& bitmap)
     setPoints(p, p + QPoint(bitmap.width() - 1, bitmap.height() - 1));
     FloatBitmap = bitmap.copy();
     FloatBitmap.setColorTable(ctx.Palette().ColorTable());
-    ctx.SaveUndoState();
     SourceRect = FloatRect = TCellRect(p.x(), p.y(), p.x() + bitmap.width(), p.y() + bitmap.height());
     SourceSize = TCellRect(0, 0, bitmap.width(), bitmap.height());
     TGraphOperation& ops = ctx.Operations();
-    ops.CopyRectToBitmap(UnderBitmap, FloatRect);
-    ops.PutBitmap(FloatBitmap, FloatRect);
+    ctx.Edit(QStringLiteral("Paste picture"), qrectOf(FloatRect), [&](PatternDocument&) {
+        ops.CopyRectToBitmap(UnderBitmap, FloatRect);
+        ops.PutBitmap(FloatBitmap, FloatRect);
+        return true;
+    });
     Lifted = true;
     SelectMode = smMove;
     ToolState = tsNothing;
-    refresh(FloatRect);
     ShowToolHandles();
     return true;
 }
@@ -720,22 +739,23 @@ bool TSelectTool::ApplyFixedScale()
         return false;
     }
     TGraphOperation& ops = ctx.Operations();
-    ctx.SaveUndoState();
     const TCellRect old = FloatRect;
-    ops.PutBitmap(UnderBitmap, FloatRect);
-    SourceSize = TCellRect(0, 0, SourceRect.Width(), SourceRect.Height());
-    FloatRect = TCellRect(SourceRect.Left, SourceRect.Top, SourceRect.Left + int(nw), SourceRect.Top + int(nh));
-    ops.CopyRectToBitmap(UnderBitmap, FloatRect);
-    ops.Paint().StretchPixels(*ops.TargetBitmap(), FloatRect.Left, FloatRect.Top, FloatRect.Width(),
-                              FloatRect.Height(), FloatBitmap, 0, 0, SourceSize.Width(), SourceSize.Height(), true,
-                              ops.TransparentCopy());
+    const TCellRect scaled(SourceRect.Left, SourceRect.Top, SourceRect.Left + int(nw), SourceRect.Top + int(nh));
+    ctx.Edit(QStringLiteral("Scale"), qrectOf(old).united(qrectOf(scaled)), [&](PatternDocument&) {
+        ops.PutBitmap(UnderBitmap, FloatRect);
+        SourceSize = TCellRect(0, 0, SourceRect.Width(), SourceRect.Height());
+        FloatRect = scaled;
+        ops.CopyRectToBitmap(UnderBitmap, FloatRect);
+        ops.Paint().StretchPixels(*ops.TargetBitmap(), FloatRect.Left, FloatRect.Top, FloatRect.Width(),
+                                  FloatRect.Height(), FloatBitmap, 0, 0, SourceSize.Width(), SourceSize.Height(), true,
+                                  ops.TransparentCopy());
+        return true;
+    });
     setPoints(QPoint(FloatRect.Left, FloatRect.Top), QPoint(FloatRect.Right - 1, FloatRect.Bottom - 1));
     // The scaled content floats from here like a moved selection.
     ops.CopyRectToBitmap(FloatBitmap, FloatRect);
     SourceRect = FloatRect;
     ToolState = tsDragSelection;
-    refresh(old);
-    refresh(FloatRect);
     ShowToolHandles();
     return true;
 }
@@ -763,15 +783,16 @@ bool TSelectTool::PlaceText(QPoint at, const QImage& textBitmap)
     ops.StampText(FloatBitmap, r);
     RegionClipboard::Put(FloatBitmap);
     setPoints(p, QPoint(r.Right - 1, r.Bottom - 1));
-    ctx.SaveUndoState();
     SourceRect = FloatRect = r;
     SourceSize = TCellRect(0, 0, r.Width(), r.Height());
-    ops.CopyRectToBitmap(UnderBitmap, FloatRect);
-    ops.PutBitmap(FloatBitmap, FloatRect);
+    ctx.Edit(QStringLiteral("Text"), qrectOf(r), [&](PatternDocument&) {
+        ops.CopyRectToBitmap(UnderBitmap, FloatRect);
+        ops.PutBitmap(FloatBitmap, FloatRect);
+        return true;
+    });
     Lifted = true;
     SelectMode = smMove;
     ToolState = tsPlaced;
-    refresh(r);
     ShowToolHandles();
     return true;
 }

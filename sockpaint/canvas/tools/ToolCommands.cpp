@@ -73,9 +73,6 @@ void CanvasMouseDown(PaintContext& ctx, TMouseButton button, TShiftState shift, 
     if (!ctx.DocumentOpen())
         return;
     PatternDocument& doc = ctx.Document();
-    if (!doc.DocumentModified && ctx.Undo().CanUndo())
-        ctx.MarkModified();
-
     TGraphOperation& ops = ctx.Operations();
     switch (ctx.CanvasMode) {
     case cmPick: {
@@ -90,19 +87,19 @@ void CanvasMouseDown(PaintContext& ctx, TMouseButton button, TShiftState shift, 
     case cmFill: {
         const int old = ops.GetPixel(c.x(), c.y());
         if (old >= 0 && old != ctx.DrawingColor()) {
-            ctx.SaveUndoState();
-            ops.FloodFill(doc.Canvas, uint8_t(ctx.DrawingColor()), uint8_t(old), c.y(), c.x());
-            if (ToolView* view = ctx.View())
-                view->SetNeedRender(true);
+            ctx.Edit(QStringLiteral("Fill"), QRect(), [&](PatternDocument& d) {
+                ops.FloodFill(d.Canvas, uint8_t(ctx.DrawingColor()), uint8_t(old), c.y(), c.x());
+                return true;
+            });
         }
         break;
     }
     case cmChangeColor:
         if (ops.GetPixel(c.x(), c.y()) >= 0) {
-            ctx.SaveUndoState();
-            ops.ReplaceColorInRect(TCellRect(0, 0, doc.Canvas.width(), doc.Canvas.height()), c.x(), c.y());
-            if (ToolView* view = ctx.View())
-                view->SetNeedRender(true);
+            ctx.Edit(QStringLiteral("Change colour"), QRect(), [&](PatternDocument& d) {
+                ops.ReplaceColorInRect(TCellRect(0, 0, d.Canvas.width(), d.Canvas.height()), c.x(), c.y());
+                return true;
+            });
         }
         break;
     default:
@@ -110,6 +107,7 @@ void CanvasMouseDown(PaintContext& ctx, TMouseButton button, TShiftState shift, 
     }
     guarded(ctx, [&] { ctx.Tools().MouseDown(button, shift, c.x(), c.y()); });
     emit ctx.undoStateChanged(ctx.Undo().CanUndo(), ctx.Undo().CanRedo());
+    doc.RefreshModified();
 }
 
 void CanvasMouseMove(PaintContext& ctx, TShiftState shift, const QPoint& cell)
@@ -124,6 +122,8 @@ void CanvasMouseUp(PaintContext& ctx, TMouseButton button, TShiftState shift, co
     if (!ctx.DocumentOpen())
         return;
     guarded(ctx, [&] { ctx.Tools().MouseUp(button, shift, cell.x(), cell.y()); });
+    // A tool may write the canvas on release (a scaled selection).
+    ctx.Document().RefreshModified();
 }
 
 void CanvasKeyDown(PaintContext& ctx, int& key)
@@ -134,6 +134,7 @@ void CanvasKeyDown(PaintContext& ctx, int& key)
     guarded(ctx, [&] { ctx.Tools().KeyDown(key); });
     if (ctx.Undo().CanUndo() != before)
         emit ctx.undoStateChanged(ctx.Undo().CanUndo(), ctx.Undo().CanRedo());
+    ctx.Document().RefreshModified();
 }
 
 namespace {
@@ -144,8 +145,9 @@ void afterHistoryStep(PaintContext& ctx, bool changed)
     if (changed) {
         // The snapshot may hold another size: everything bound to the canvas follows.
         ctx.BindCanvas();
-        ctx.MarkModified();
     }
+    // Back at the saved state is unmodified, away from it modified.
+    doc.RefreshModified();
     if (ToolView* view = ctx.View())
         view->SetNeedRender(true);
     emit ctx.undoStateChanged(ctx.Undo().CanUndo(), ctx.Undo().CanRedo());

@@ -256,11 +256,13 @@ void TWeaveTool::dragCover(bool preview)
         return;
     }
     // The picture is as it was before the drag: that is the undo step.
-    ctx.SaveUndoState();
-    if (CoverSource == csMotif)
-        ops.CoverRectWithMotif(r);
-    else
-        ops.CoverRectWithPattern(r);
+    ctx.Edit(QStringLiteral("Cover"), QRect(), [&](PatternDocument&) {
+        if (CoverSource == csMotif)
+            ops.CoverRectWithMotif(r);
+        else
+            ops.CoverRectWithPattern(r);
+        return true;
+    });
 }
 
 void TWeaveTool::WriteControlRows(int top, int bottom)
@@ -270,13 +272,14 @@ void TWeaveTool::WriteControlRows(int top, int bottom)
     const int y1 = std::min(std::max(top, bottom), doc.PatternHeight - 1);
     if (y0 > y1 || doc.Canvas.width() < doc.CanvasWidth())
         return;
-    ctx.SaveUndoState();
     uint8_t row[16];
     for (int k = 0; k < 16; ++k)
         row[k] = uint8_t(ControlSelection[size_t(k)] ? PaletteIndex::ControlSet : PaletteIndex::ControlClear);
-    for (int y = y0; y <= y1; ++y)
-        std::memcpy(doc.CanvasLine(y) + doc.PatternWidth, row, sizeof row);
-    ctx.CellsChanged(QRect(doc.PatternWidth, y0, 16, y1 - y0 + 1));
+    ctx.Edit(QStringLiteral("Control rows"), QRect(doc.PatternWidth, y0, 16, y1 - y0 + 1), [&](PatternDocument& d) {
+        for (int y = y0; y <= y1; ++y)
+            std::memcpy(d.CanvasLine(y) + d.PatternWidth, row, sizeof row);
+        return true;
+    });
 }
 
 void TWeaveTool::ClickCover(QPoint cell)
@@ -302,29 +305,31 @@ void TWeaveTool::ClickCover(QPoint cell)
     const TCellRect stitches(0, 0, doc.PatternWidth - 1, doc.PatternHeight - 1);
     const TCellRect canvas(0, 0, doc.Canvas.width() - 1, doc.Canvas.height() - 1);
 
-    ctx.SaveUndoState();
-    if (CoverSource == csPattern) {
-        if (framed) {
-            ops.CoverRunsWithPattern(frame, c);
+    ctx.Edit(QStringLiteral("Cover"), QRect(), [&](PatternDocument&) {
+        if (CoverSource == csPattern) {
+            if (framed) {
+                ops.CoverRunsWithPattern(frame, c);
+            } else {
+                ops.FloodFill(doc.Canvas, marker, c, cell.y(), cell.x());
+                ops.CoverRunsWithPatternEdges(canvas, marker, c);
+            }
+        } else if (!ClosedArea) {
+            ops.CoverRunsWithMotif(framed ? frame : stitches, c);
+        } else if (framed) {
+            // The fill stays inside the frame: it runs on a copy of it.
+            const int w = std::min(frame.Right, doc.Canvas.width() - 1) - frame.Left + 1;
+            const int h = std::min(frame.Bottom, doc.Canvas.height() - 1) - frame.Top + 1;
+            if (w > 0 && h > 0) {
+                QImage part = doc.Canvas.copy(frame.Left, frame.Top, w, h);
+                ops.FloodFill(part, marker, c, cell.y() - frame.Top, cell.x() - frame.Left);
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(doc.CanvasLine(frame.Top + y) + frame.Left, part.constScanLine(y), size_t(w));
+                ops.CoverRunsWithMotifEdges(frame, marker, c);
+            }
         } else {
             ops.FloodFill(doc.Canvas, marker, c, cell.y(), cell.x());
-            ops.CoverRunsWithPatternEdges(canvas, marker, c);
+            ops.CoverRunsWithMotifEdges(canvas, marker, c);
         }
-    } else if (!ClosedArea) {
-        ops.CoverRunsWithMotif(framed ? frame : stitches, c);
-    } else if (framed) {
-        // The fill stays inside the frame: it runs on a copy of it.
-        const int w = std::min(frame.Right, doc.Canvas.width() - 1) - frame.Left + 1;
-        const int h = std::min(frame.Bottom, doc.Canvas.height() - 1) - frame.Top + 1;
-        if (w > 0 && h > 0) {
-            QImage part = doc.Canvas.copy(frame.Left, frame.Top, w, h);
-            ops.FloodFill(part, marker, c, cell.y() - frame.Top, cell.x() - frame.Left);
-            for (int y = 0; y < h; ++y)
-                std::memcpy(doc.CanvasLine(frame.Top + y) + frame.Left, part.constScanLine(y), size_t(w));
-            ops.CoverRunsWithMotifEdges(frame, marker, c);
-        }
-    } else {
-        ops.FloodFill(doc.Canvas, marker, c, cell.y(), cell.x());
-        ops.CoverRunsWithMotifEdges(canvas, marker, c);
-    }
+        return true;
+    });
 }

@@ -76,6 +76,11 @@ void ToolManagerDeleter::operator()(TToolManager* tools) const
     delete tools;
 }
 
+void CommitPendingShape(TToolManager& tools)
+{
+    tools.CommitPending();
+}
+
 void TToolManager::RegisterTool(std::unique_ptr<TAbstractTool> tool)
 {
     if (tool)

@@ -486,3 +486,46 @@ TEST(PatternDocument, DocumentMayOutliveOrPrecedeItsPaletteSubscription)
     palette.reset();
     SUCCEED();
 }
+
+TEST(PatternDocument, NewDocumentStartsBlankOrFromWhatWasJustRead)
+{
+    DocEnv e;
+    e.blank(30, 20);
+    e.doc.RoundsTable[0] = {1, 2, 3};
+    e.doc.SetEditLayer(LayerElastic);
+    e.doc.SetFileName(QStringLiteral("old.hly"));
+    e.doc.MarkModified();
+    int rebuilt = 0;
+    QObject::connect(&e.doc, &PatternDocument::rebuilt, &e.doc, [&] { ++rebuilt; });
+
+    // Blank, clamped to the size limits, on the machine asked for.
+    e.doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::Blank, 9000, 0, 6, &e.config, QString()});
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(e.doc.PatternWidth, 5000);
+    EXPECT_EQ(e.doc.PatternHeight, 1);
+    EXPECT_EQ(e.doc.MachineType, 6);
+    EXPECT_EQ(e.doc.RoundsTable[0], RoundEntry{});
+    EXPECT_EQ(e.doc.EditLayer, LayerColors);
+    EXPECT_TRUE(e.doc.CurrentFileName.isEmpty());
+    EXPECT_FALSE(e.doc.DocumentModified);
+    EXPECT_TRUE(e.doc.DocumentOpen);
+    EXPECT_EQ(e.doc.Canvas.width(), 5016);
+
+    // Just read: the planes taken over stay, and the file is named.
+    PatternData data = e.doc;
+    data.PatternWidth = 4;
+    data.PatternHeight = 3;
+    data.SizePlanes();
+    for (PlaneRow& row : data.StitchPlane)
+        std::fill(row.begin(), row.begin() + 4, uint8_t(5));
+    e.doc.TakeData(std::move(data));
+    e.doc.SetEditLayer(LayerTerry);
+    e.doc.NewDocument({PatternDocument::NewDocumentRecipe::Source::JustRead, 0, 0, 0, nullptr, QStringLiteral("a.hly")});
+    EXPECT_EQ(rebuilt, 2);
+    EXPECT_EQ(e.doc.PatternWidth, 4);
+    EXPECT_EQ(A(e, 3, 2), 5);
+    EXPECT_EQ(P(e, 3, 2), 5);
+    EXPECT_EQ(e.doc.EditLayer, LayerColors);
+    EXPECT_EQ(e.doc.CurrentFileName, QStringLiteral("a.hly"));
+    EXPECT_FALSE(e.doc.DocumentModified);
+}

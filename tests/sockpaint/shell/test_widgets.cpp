@@ -291,12 +291,37 @@ TEST(MainWindow, ASettingsResizeCanBeUndoneFromTheBar)
     bar->trigger();
     EXPECT_EQ(doc.PatternWidth, 20);
     EXPECT_EQ(doc.Canvas.width(), 36);
-    // The title follows the undo at once, not at the next save.
-    EXPECT_TRUE(r.w->windowTitle().endsWith(QStringLiteral("[20,10] *"))) << r.w->windowTitle().toStdString();
+    // The title follows the undo at once, not at the next save: back at the
+    // new pattern as it was made, nothing is unsaved.
+    EXPECT_TRUE(r.w->windowTitle().endsWith(QStringLiteral("[20,10]"))) << r.w->windowTitle().toStdString();
     EXPECT_TRUE(r.find<QAction>("TBRedu")->isEnabled());
     EXPECT_TRUE(r.find<QAction>("mnRedo")->isEnabled());
     r.find<QAction>("mnRedo")->trigger();
     EXPECT_TRUE(r.w->windowTitle().endsWith(QStringLiteral("[30,10] *"))) << r.w->windowTitle().toStdString();
+}
+
+TEST(MainWindow, TitleMarkShowsOnlyAChangeAgainstTheSavedPattern)
+{
+    WindowRig r;
+    r.w->show();
+    r.dialogs_newPattern();
+    auto marked = [&] { return r.w->windowTitle().endsWith(QStringLiteral(" *")); };
+    ASSERT_FALSE(marked()) << r.w->windowTitle().toStdString();
+
+    r.find<QAbstractButton>("TBSelect")->click();
+    QTest::mouseClick(r.w->ZoomImage(), Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_TRUE(r.find<QAction>("TBUndo")->isEnabled());
+    EXPECT_FALSE(marked()) << "a selection click changes nothing";
+
+    r.find<QAbstractButton>("TBDot")->click();
+    QTest::mouseClick(r.w->ZoomImage(), Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_TRUE(marked());
+    r.find<QAction>("TBUndo")->trigger();
+    r.find<QAction>("TBUndo")->trigger();   // and the selection click's step
+    EXPECT_FALSE(marked()) << r.w->windowTitle().toStdString();
+    r.find<QAction>("TBRedu")->trigger();
+    r.find<QAction>("TBRedu")->trigger();
+    EXPECT_TRUE(marked());
 }
 
 TEST(MainWindow, RecentBoxNamesTheOpenFileAndRedoAnswersTheCommonKeys)
