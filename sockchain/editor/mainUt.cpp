@@ -1,4 +1,5 @@
 #include "mainUt.h"
+#include "mainUtShared.h"
 
 #include "BjwzUt.h"
 #include "BxcopyUt.h"
@@ -51,18 +52,8 @@
 #include <QToolButton>
 
 using namespace ChainColours;
+using namespace chainwindow;
 
-namespace {
-[[maybe_unused]] constexpr int kValveRows = TChainActionPanel::ValveRows;
-[[maybe_unused]] constexpr int kYarnRows = TChainStepEditorPanel::YarnRows;
-[[maybe_unused]] constexpr int kMainRows = TChainStepEditorPanel::MainRows;
-
-// Enough grid rows for every step and ten more, at most one per record.
-[[maybe_unused]] int stepListRows(int stepCount, int current)
-{
-    return qMax(current, qMin(chain::StepRecords, stepCount + 10));
-}
-}
 
 TfrmMain::TfrmMain(Prompts* prompts, const QString& appDir, QWidget* parent) : QMainWindow(parent)
 {

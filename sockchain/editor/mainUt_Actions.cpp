@@ -1,5 +1,6 @@
 // TfrmMain: the valve actions, the valve list, the circulation table, undo and redo.
 #include "mainUt.h"
+#include "mainUtShared.h"
 
 #include "BjwzUt.h"
 #include "ChainActionPanel.h"
@@ -42,18 +43,8 @@
 #include <QToolButton>
 
 using namespace ChainColours;
+using namespace chainwindow;
 
-namespace {
-[[maybe_unused]] constexpr int kValveRows = TChainActionPanel::ValveRows;
-[[maybe_unused]] constexpr int kYarnRows = TChainStepEditorPanel::YarnRows;
-[[maybe_unused]] constexpr int kMainRows = TChainStepEditorPanel::MainRows;
-
-// Enough grid rows for every step and ten more, at most one per record.
-[[maybe_unused]] int stepListRows(int stepCount, int current)
-{
-    return qMax(current, qMin(chain::StepRecords, stepCount + 10));
-}
-} // namespace
 
 // ---------------------------------------------------------------------------
 // actions and the valve list

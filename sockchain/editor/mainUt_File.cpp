@@ -43,17 +43,6 @@
 
 using namespace ChainColours;
 
-namespace {
-[[maybe_unused]] constexpr int kValveRows = TChainActionPanel::ValveRows;
-[[maybe_unused]] constexpr int kYarnRows = TChainStepEditorPanel::YarnRows;
-[[maybe_unused]] constexpr int kMainRows = TChainStepEditorPanel::MainRows;
-
-// Enough grid rows for every step and ten more, at most one per record.
-[[maybe_unused]] int stepListRows(int stepCount, int current)
-{
-    return qMax(current, qMin(chain::StepRecords, stepCount + 10));
-}
-} // namespace
 
 // ---------------------------------------------------------------------------
 // file commands

@@ -1,5 +1,6 @@
 // TfrmMain: the step list, the step editors and the feeders.
 #include "mainUt.h"
+#include "mainUtShared.h"
 
 #include "BjwzUt.h"
 #include "ChainActionPanel.h"
@@ -43,18 +44,8 @@
 #include <QToolButton>
 
 using namespace ChainColours;
+using namespace chainwindow;
 
-namespace {
-[[maybe_unused]] constexpr int kValveRows = TChainActionPanel::ValveRows;
-[[maybe_unused]] constexpr int kYarnRows = TChainStepEditorPanel::YarnRows;
-[[maybe_unused]] constexpr int kMainRows = TChainStepEditorPanel::MainRows;
-
-// Enough grid rows for every step and ten more, at most one per record.
-[[maybe_unused]] int stepListRows(int stepCount, int current)
-{
-    return qMax(current, qMin(chain::StepRecords, stepCount + 10));
-}
-} // namespace
 
 // ---------------------------------------------------------------------------
 // steps
