@@ -2,7 +2,9 @@
 
 #include "common/AppPaths.h"
 
+#include <QActionGroup>
 #include <QDialog>
+#include <QMenu>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -43,6 +45,18 @@ bool SuiteHelp::showGuide(QWidget* parent, bool english)
     window->raise();
     window->activateWindow();
     return true;
+}
+
+QMenu* SuiteHelp::addLanguageMenu(QMenu* parent, const QString& title, QAction* chinese, QAction* english)
+{
+    QMenu* menu = parent->addMenu(title);
+    menu->setObjectName(QStringLiteral("mnLanguage"));
+    auto* group = new QActionGroup(menu);
+    for (QAction* a : {chinese, english}) {
+        group->addAction(a);
+        menu->addAction(a);
+    }
+    return menu;
 }
 
 QString SuiteHelp::examplesFolder() { return AppPaths::shippedFile(QStringLiteral("examples")); }

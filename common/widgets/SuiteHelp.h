@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace SuiteHelp {
@@ -13,6 +15,9 @@ QString guidePath(bool english);
 // Shows the guide in a non-modal window (one per program; shown again and
 // raised when already open). False when the guide file is not there.
 bool showGuide(QWidget* parent, bool english);
+// "语言" / "Language": a sub-menu of `parent` holding the two language
+// actions as one exclusive group.
+QMenu* addLanguageMenu(QMenu* parent, const QString& title, QAction* chinese, QAction* english);
 // The folder of the shipped examples.
 QString examplesFolder();
 // The example files whose names end in one of `suffixes` (lower case, with

@@ -147,13 +147,8 @@ void TfrmMain::buildHelpMenus(QMenuBar* bar)
     auto act = [this](const char* name) { return CommandAction(name); };
     QMenu* view = bar->addMenu(EditorTextOf(EditorText::MenuView, m_english));
     view->setObjectName(QStringLiteral("smView"));
-    QMenu* language = view->addMenu(EditorTextOf(EditorText::MenuLanguage, m_english));
-    language->setObjectName(QStringLiteral("mnLanguage"));
-    auto* languages = new QActionGroup(this);
-    for (const char* n : {"acLangChinese", "acLangEnglish"}) {
-        languages->addAction(act(n));
-        language->addAction(act(n));
-    }
+    SuiteHelp::addLanguageMenu(view, EditorTextOf(EditorText::MenuLanguage, m_english), act("acLangChinese"),
+                               act("acLangEnglish"));
     showNextLanguage();
 
     QMenu* help = bar->addMenu(EditorTextOf(EditorText::MenuHelp, m_english));

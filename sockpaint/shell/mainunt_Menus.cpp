@@ -77,13 +77,7 @@ void TMainfrm::buildMenus()
     view->addSeparator();
     view->addAction(act("acSetting"));
     view->addSeparator();
-    QMenu* language = view->addMenu(QStringLiteral("语言"));
-    language->setObjectName(QStringLiteral("mnLanguage"));
-    auto* languages = new QActionGroup(this);
-    for (const char* n : {"acLangChinese", "acLangEnglish"}) {
-        languages->addAction(act(n));
-        language->addAction(act(n));
-    }
+    SuiteHelp::addLanguageMenu(view, QStringLiteral("语言"), act("acLangChinese"), act("acLangEnglish"));
     showNextLanguage();
 
     QMenu* tools = menuBar()->addMenu(ShellTextOf(ShellText::MenuTools, en));
