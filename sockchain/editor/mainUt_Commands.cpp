@@ -6,7 +6,6 @@
 #include "common/Prompts.h"
 #include "common/widgets/SuiteHelp.h"
 
-#include <QActionGroup>
 #include <QDir>
 #include <QFileInfo>
 
