@@ -117,7 +117,7 @@ bool decodeCommon(const ByteReader& r, PatternData& out, QString* error, bool en
             *zeroSize = true;
         return fail(error, PaintMsg::FileNullOpenFailed, english);
     }
-    if (w > PatternFormat::MaxSide || h > PatternFormat::MaxSide)
+    if (w > PatternLimits::MaxSize || h > PatternLimits::MaxSize)
         return fail(error, PaintMsg::PatternTooLarge, english);
     out.PatternWidth = w;
     out.PatternHeight = h;
@@ -440,7 +440,7 @@ bool DecodeElasticFile(const QByteArray& bytes, PatternData& out, QString* error
     const int w = r.u16(22), h = r.u16(24);
     if (w == 0 || h == 0)
         return fail(error, PaintMsg::FileNullOpenFailed, english);
-    if (w > PatternFormat::MaxSide || h > PatternFormat::MaxSide)
+    if (w > PatternLimits::MaxSize || h > PatternLimits::MaxSize)
         return fail(error, PaintMsg::PatternTooLarge, english);
     if (qint64(bytes.size()) < 32 + qint64(w) * h)
         return fail(error, PaintMsg::FileDamaged, english);
