@@ -548,23 +548,22 @@ QImage LoadPicture(const QString& path, int* bitsPerPixel, QString* error, bool 
     }
     const QString shown = QDir::toNativeSeparators(path);
     QFile f;
-    QString openWhy;
-    if (!FileNames::openForReading(f, path, &openWhy)) {
-        failWith(error, PaintText(PaintMsg::PictureUnreadable, english) + shown + QStringLiteral(" (") + openWhy
+    QByteArray bytes;
+    QString why;
+    // Bounded: no picture of at most 5000 x 5000 needs more.
+    const FileNames::ReadOutcome read = FileNames::readBounded(f, path, MaxPictureFileBytes, bytes, &why);
+    if (read == FileNames::ReadOutcome::NotOpened) {
+        failWith(error, PaintText(PaintMsg::PictureUnreadable, english) + shown + QStringLiteral(" (") + why
                      + QLatin1Char(')'));
         if (problem)
             *problem = PictureProblem::Unreadable;
         return QImage();
     }
-    // Bounded: no picture of at most 5000 x 5000 needs more.
-    const QByteArray bytes = f.read(MaxPictureFileBytes + 1);
     PictureProblem p = PictureProblem::None;
-    QString why;
     QImage image;
-    if (f.error() != QFileDevice::NoError) {
+    if (read == FileNames::ReadOutcome::ReadFailed) {
         p = PictureProblem::Unreadable;
-        why = f.errorString();
-    } else if (bytes.size() > MaxPictureFileBytes) {
+    } else if (read == FileNames::ReadOutcome::TooLarge) {
         p = PictureProblem::TooLarge;
     } else {
         image = DecodePicture(bytes, jpeg, bitsPerPixel, &why, &p);
