@@ -203,4 +203,20 @@ bool openForReading(QFile& file, const QString& path, QString* why, Pipes pipes)
 #endif
 }
 
+ReadOutcome readBounded(QFile& file, const QString& path, qint64 maxBytes, QByteArray& bytes, QString* why)
+{
+    bytes.clear();
+    if (!openForReading(file, path, why))
+        return ReadOutcome::NotOpened;
+    // Not mapped: a file cut short while mapped would end the program.
+    bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        if (why)
+            *why = file.errorString();
+        return ReadOutcome::ReadFailed;
+    }
+    return bytes.size() > maxBytes ? ReadOutcome::TooLarge : ReadOutcome::Read;
+}
+
 }

@@ -41,4 +41,12 @@ qint64 size(const QString& path);
 enum class Pipes { Refuse, Read };
 bool openForReading(QFile& file, const QString& path, QString* why, Pipes pipes = Pipes::Refuse);
 
+// Opens `path` as openForReading does and reads at most `maxBytes` + 1 bytes,
+// so that a device or a huge file never fills the memory. NotOpened and
+// ReadFailed set `why` (the system's reason); TooLarge means the file holds
+// more than `maxBytes` (`bytes` then has the first `maxBytes` + 1 of them, for
+// readers that give their own reason). `file` stays open for further questions.
+enum class ReadOutcome { Read, NotOpened, ReadFailed, TooLarge };
+ReadOutcome readBounded(QFile& file, const QString& path, qint64 maxBytes, QByteArray& bytes, QString* why);
+
 }

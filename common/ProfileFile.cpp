@@ -27,14 +27,16 @@ bool ProfileFile::load(const QString& path)
         return false;
     };
     QString why;
-    if (!FileNames::openForReading(f, path, &why))
+    QByteArray data;
+    switch (FileNames::readBounded(f, path, MaxFileBytes, data, &why)) {
+    case FileNames::ReadOutcome::Read:
+        break;
+    case FileNames::ReadOutcome::NotOpened:
+    case FileNames::ReadOutcome::ReadFailed:
         return refuse(why);
-    // Bounded read: a huge file (or a device) must not fill the memory.
-    const QByteArray data = f.read(MaxFileBytes + 1);
-    if (f.error() != QFileDevice::NoError)
-        return refuse(f.errorString());
-    if (data.size() > MaxFileBytes)
+    case FileNames::ReadOutcome::TooLarge:
         return refuse(QStringLiteral("larger than %1 MB, not a settings file").arg(MaxFileBytes >> 20));
+    }
     loadFromData(data);
     return true;
 }

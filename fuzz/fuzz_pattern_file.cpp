@@ -9,8 +9,7 @@
 namespace {
 void checkPlanes(const PatternData& d)
 {
-    if (d.PatternWidth < 1 || d.PatternHeight < 1 || d.PatternWidth > PatternFormat::MaxSide
-        || d.PatternHeight > PatternFormat::MaxSide)
+    if (!PatternLimits::sizeFits(d.PatternWidth, d.PatternHeight))
         FuzzFail("size outside 1..5000 accepted");
     for (const Plane* p : {&d.StitchPlane, &d.ShuttlePlane}) {
         if (int(p->size()) != d.PatternHeight)

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int bits = 0;
     PictureProblem problem = PictureProblem::None;
     const QImage img = DecodePicture(FuzzBytes(data, size), false, &bits, nullptr, &problem);
-    if (!img.isNull() && (img.width() > MaxPictureSide || img.height() > MaxPictureSide))
+    if (!img.isNull() && (img.width() > PatternLimits::MaxSize || img.height() > PatternLimits::MaxSize))
         FuzzFail("picture over 5000 accepted");
     if (img.isNull() == (problem == PictureProblem::None))
         FuzzFail("result and problem disagree");

@@ -85,16 +85,12 @@ bool ActionFile::read(const QString& path, ChainProgram& program, int index, QSt
         return false;
     }
     QFile f;
-    QString openWhy;
-    if (!FileNames::openForReading(f, path, &openWhy)) {
+    QByteArray data;
+    QString readWhy;
+    const FileNames::ReadOutcome read = FileNames::readBounded(f, path, Bytes, data, &readWhy);
+    if (read == FileNames::ReadOutcome::NotOpened || read == FileNames::ReadOutcome::ReadFailed) {
         if (error)
-            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, openWhy);
-        return false;
-    }
-    const QByteArray data = f.read(Bytes + 1);
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, f.errorString());
+            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, readWhy);
         return false;
     }
     QString why;

@@ -459,17 +459,14 @@ bool ChainFile::read(const QString& path, ChainFormat format, ChainProgram& prog
         return false;
     }
     QFile f;
-    QString openWhy;
-    if (!FileNames::openForReading(f, path, &openWhy)) {
+    QByteArray data;
+    QString readWhy;
+    // Work on a copy in memory: the opened file is never written. A file over
+    // the limit goes on to decode, which names it as too large.
+    const FileNames::ReadOutcome read = FileNames::readBounded(f, path, MaxFileBytes, data, &readWhy);
+    if (read == FileNames::ReadOutcome::NotOpened || read == FileNames::ReadOutcome::ReadFailed) {
         if (error)
-            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, openWhy);
-        return false;
-    }
-    // Work on a copy in memory: the opened file is never written.
-    const QByteArray data = f.read(MaxFileBytes + 1);
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, f.errorString());
+            *error = ChainMessages::text(ChainText::ReadFailed, englishUi).arg(path, readWhy);
         return false;
     }
     QString why;

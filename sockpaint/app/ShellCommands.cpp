@@ -9,6 +9,7 @@
 #include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/PatternLimits.h"
 #include "sockpaint/document/PictureFile.h"
 #include "sockpaint/document/RemovableDrive.h"
 #include "sockpaint/document/SaveChecks.h"
@@ -500,7 +501,7 @@ bool PaintShell::acSettingExecute()
     const auto v = m_dialogs.askParaSet(preset);
     if (!v)
         return false;
-    if (v->width < 1 || v->width > 5000 || v->height < 1 || v->height > 5000
+    if (!PatternLimits::sizeFits(v->width, v->height)
         || v->mainColorIndex < 0 || v->mainColorIndex > 255 || (v->autoSave && v->saveMinutes < 0))
         return false;
     CancelTool();

@@ -4,6 +4,7 @@
 #include "EditHistory.h"
 #include "LayerKernels.h"
 #include "PaintMessages.h"
+#include "PatternLimits.h"
 #include "common/ProfileFile.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include <QStringList>
 
 namespace {
-constexpr int kMaxPictureSide = 5000;
-
 bool isLegalStitch(int p) { return p <= 32 || p == 64 || p == 128; }
 
 // What RenderAllLayers shows for a StitchPlane byte (layers 0..3).
@@ -308,8 +307,8 @@ void PatternDocument::ResetNewPatternDefaults()
 
 void PatternDocument::PrepareNewPattern(int width, int height, int machineType)
 {
-    PatternWidth = std::clamp(width, 1, 5000);
-    PatternHeight = std::clamp(height, 1, 5000);
+    PatternWidth = std::clamp(width, PatternLimits::MinSize, PatternLimits::MaxSize);
+    PatternHeight = std::clamp(height, PatternLimits::MinSize, PatternLimits::MaxSize);
     ShownLayer = LayerColors;
     EditLayer = LayerColors;
     ClearHeaderData();
@@ -653,7 +652,7 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
 {
     if (source.isNull() || source.width() < 1 || source.height() < 1)
         return false;
-    if (source.width() > kMaxPictureSide || source.height() > kMaxPictureSide) {
+    if (source.width() > PatternLimits::MaxSize || source.height() > PatternLimits::MaxSize) {
         prompts.message(PaintText(PaintMsg::CaptionInformation, EnglishInterface),
                         PaintText(PaintMsg::PictureTooLarge, EnglishInterface), Prompts::Icon::Error);
         return false;
@@ -840,7 +839,7 @@ int PatternDocument::FirstIllegalPixelValue(const QImage& picture)
 
 void PatternDocument::ResizeDocument(int w, int h, bool scale)
 {
-    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide)
+    if (!PatternLimits::sizeFits(w, h))
         return;
     ComposeLayer();
     if (Canvas.width() == w + 16 && Canvas.height() == h && planesFit(*this))

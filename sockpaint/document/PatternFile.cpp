@@ -80,28 +80,26 @@ PatternData headerCopy(PatternDocument& doc)
     return out;
 }
 
-// The file's bytes. (Not mapped: a file cut short while mapped would end the
-// program instead of giving a message.)
+// The file's bytes, no more than the largest pattern file needs.
 bool readAll(QFile& f, const QString& path, QByteArray& bytes, QString* error, bool english)
 {
     QString why;
-    if (!FileNames::openForReading(f, path, &why)) {
+    switch (FileNames::readBounded(f, path, PatternFormat::MaxFileBytes, bytes, &why)) {
+    case FileNames::ReadOutcome::Read:
+        return true;
+    case FileNames::ReadOutcome::NotOpened:
         if (error)
             *error = PaintText(PaintMsg::FileNotExistOrIllegal, english) + QStringLiteral(" (") + why + QLatin1Char(')');
         return false;
-    }
-    // Bounded: a device or a huge file must not fill the memory.
-    bytes = f.read(PatternFormat::MaxFileBytes + 1);
-    if (f.error() != QFileDevice::NoError) {
+    case FileNames::ReadOutcome::ReadFailed:
         if (error)
-            *error = PaintText(PaintMsg::FileDamaged, english) + QStringLiteral(" (") + f.errorString() + QLatin1Char(')');
+            *error = PaintText(PaintMsg::FileDamaged, english) + QStringLiteral(" (") + why + QLatin1Char(')');
         return false;
+    case FileNames::ReadOutcome::TooLarge:
+        break;
     }
-    if (bytes.size() > PatternFormat::MaxFileBytes) {
-        bytes.clear();
-        return fail(error, PaintMsg::PatternTooLarge, english);
-    }
-    return true;
+    bytes.clear();
+    return fail(error, PaintMsg::PatternTooLarge, english);
 }
 
 // Header part shared by .cdf/.hly and .hmy: size, machine type, "1F", feeder shades, "R1".
@@ -117,7 +115,7 @@ bool decodeCommon(const ByteReader& r, PatternData& out, QString* error, bool en
             *zeroSize = true;
         return fail(error, PaintMsg::FileNullOpenFailed, english);
     }
-    if (w > PatternFormat::MaxSide || h > PatternFormat::MaxSide)
+    if (w > PatternLimits::MaxSize || h > PatternLimits::MaxSize)
         return fail(error, PaintMsg::PatternTooLarge, english);
     out.PatternWidth = w;
     out.PatternHeight = h;
@@ -440,7 +438,7 @@ bool DecodeElasticFile(const QByteArray& bytes, PatternData& out, QString* error
     const int w = r.u16(22), h = r.u16(24);
     if (w == 0 || h == 0)
         return fail(error, PaintMsg::FileNullOpenFailed, english);
-    if (w > PatternFormat::MaxSide || h > PatternFormat::MaxSide)
+    if (w > PatternLimits::MaxSize || h > PatternLimits::MaxSize)
         return fail(error, PaintMsg::PatternTooLarge, english);
     if (qint64(bytes.size()) < 32 + qint64(w) * h)
         return fail(error, PaintMsg::FileDamaged, english);

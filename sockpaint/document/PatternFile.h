@@ -5,6 +5,7 @@
 // destroys the previous one. Readers check every length and read into a fresh
 // PatternData; the document takes it over only on success.
 #include "PatternDocument.h"
+#include "PatternLimits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +16,9 @@ class DocumentPrompts;
 
 namespace PatternFormat {
 constexpr int HeaderSize = 768;
-// The editor works on patterns of at most 5000 x 5000 stitches; larger files
-// are refused when read, and no reader takes more bytes than such a pattern
-// needs (both planes, with the control bytes) plus room to spare.
-constexpr int MaxSide = 5000;
+// Files wider or taller than PatternLimits::MaxSize are refused when read, and
+// no reader takes more bytes than the largest pattern needs (both planes, with
+// the control bytes) plus room to spare.
 constexpr qint64 MaxFileBytes = qint64(64) << 20;
 // Rule E: the value's upper-case hex text with at least `digits` digits; only
 // the first `digits` digits are kept; their byte pairs are stored last pair first.

@@ -140,8 +140,8 @@ JpegLayout jpegLayout(const QByteArray& data)
             progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             const qint64 height = (qint64(seg[1]) << 8) | seg[2], width = (qint64(seg[3]) << 8) | seg[4];
             const int count = seg[5];
-            // Refused from the header: a pattern has at most 5000 x 5000 stitches.
-            if (width > MaxPictureSide || height > MaxPictureSide) {
+            // Refused from the header, before any pixel is decoded.
+            if (width > PatternLimits::MaxSize || height > PatternLimits::MaxSize) {
                 out.problem = PictureProblem::TooLarge;
                 out.why = QStringLiteral("%1 x %2 pixels").arg(width).arg(height);
                 return out;
@@ -342,7 +342,7 @@ PictureProblem checkBmp(const QByteArray& bytes)
         h = -h;
     if (w <= 0 || h == 0)
         return PictureProblem::Unreadable;
-    if (w > MaxPictureSide || h > MaxPictureSide)
+    if (w > PatternLimits::MaxSize || h > PatternLimits::MaxSize)
         return PictureProblem::TooLarge;
     const qint64 offset = r.u32(10);
     switch (compression) {
@@ -442,7 +442,7 @@ QImage DecodeJpeg(const QByteArray& data, QString* error, PictureProblem* proble
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
     // The frame header's size, refused before the decoder allocates for it.
-    if (cinfo.image_width > unsigned(MaxPictureSide) || cinfo.image_height > unsigned(MaxPictureSide)) {
+    if (cinfo.image_width > unsigned(PatternLimits::MaxSize) || cinfo.image_height > unsigned(PatternLimits::MaxSize)) {
         jpeg_destroy_decompress(&cinfo);
         if (error)
             *error = QStringLiteral("%1 x %2 pixels").arg(cinfo.image_width).arg(cinfo.image_height);
@@ -548,23 +548,22 @@ QImage LoadPicture(const QString& path, int* bitsPerPixel, QString* error, bool 
     }
     const QString shown = QDir::toNativeSeparators(path);
     QFile f;
-    QString openWhy;
-    if (!FileNames::openForReading(f, path, &openWhy)) {
-        failWith(error, PaintText(PaintMsg::PictureUnreadable, english) + shown + QStringLiteral(" (") + openWhy
+    QByteArray bytes;
+    QString why;
+    // Bounded: no picture of at most 5000 x 5000 needs more.
+    const FileNames::ReadOutcome read = FileNames::readBounded(f, path, MaxPictureFileBytes, bytes, &why);
+    if (read == FileNames::ReadOutcome::NotOpened) {
+        failWith(error, PaintText(PaintMsg::PictureUnreadable, english) + shown + QStringLiteral(" (") + why
                      + QLatin1Char(')'));
         if (problem)
             *problem = PictureProblem::Unreadable;
         return QImage();
     }
-    // Bounded: no picture of at most 5000 x 5000 needs more.
-    const QByteArray bytes = f.read(MaxPictureFileBytes + 1);
     PictureProblem p = PictureProblem::None;
-    QString why;
     QImage image;
-    if (f.error() != QFileDevice::NoError) {
+    if (read == FileNames::ReadOutcome::ReadFailed) {
         p = PictureProblem::Unreadable;
-        why = f.errorString();
-    } else if (bytes.size() > MaxPictureFileBytes) {
+    } else if (read == FileNames::ReadOutcome::TooLarge) {
         p = PictureProblem::TooLarge;
     } else {
         image = DecodePicture(bytes, jpeg, bitsPerPixel, &why, &p);
@@ -620,8 +619,8 @@ bool ImportPicture(PatternDocument& doc, const QString& path, DocumentPrompts& p
         prompts.message(caption, error, Prompts::Icon::Error);
         return false;
     }
-    // Refused before any conversion work: a pattern has at most 5000 x 5000 stitches.
-    if (picture.width() > 5000 || picture.height() > 5000) {
+    // Refused before any conversion work.
+    if (picture.width() > PatternLimits::MaxSize || picture.height() > PatternLimits::MaxSize) {
         prompts.message(caption, PaintText(PaintMsg::PictureTooLarge, en), Prompts::Icon::Error);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures: BMP and JPEG import, the 8-bit BMP export of the canvas.
 #include "PatternDocument.h"
+#include "PatternLimits.h"
 
 #include <QImage>
 #include <QString>
@@ -8,10 +9,9 @@
 class DocumentPrompts;
 class ProfileFile;
 
-// A pattern has at most 5000 x 5000 stitches; larger pictures are refused
-// from their header, before anything is decoded.
-constexpr int MaxPictureSide = 5000;
-// Far above any picture of that size (5000 x 5000 at 32 bits is 100 MB).
+// Pictures wider or taller than PatternLimits::MaxSize are refused from their
+// header, before anything is decoded. The byte limit is far above any picture
+// of that size (5000 x 5000 at 32 bits is 100 MB).
 constexpr qint64 MaxPictureFileBytes = qint64(128) << 20;
 
 // A JPEG is decoded only when its scans together visit at most this many

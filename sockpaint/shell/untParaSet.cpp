@@ -2,6 +2,7 @@
 
 #include "common/Prompts.h"
 #include "sockpaint/document/PaintMessages.h"
+#include "sockpaint/document/PatternLimits.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -36,8 +37,8 @@ TParaSet::TParaSet(bool english, Prompts& prompts, QWidget* parent)
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    m_width = spin("edtWidth", 1, 5000, 10);
-    m_height = spin("edtHeight", 1, 5000, 10);
+    m_width = spin("edtWidth", PatternLimits::MinSize, PatternLimits::MaxSize, 10);
+    m_height = spin("edtHeight", PatternLimits::MinSize, PatternLimits::MaxSize, 10);
     m_mainColor = spin("edtMainColor", 0, 255, 1);
     grid->addWidget(label("Label1", tr2("Image Width", "花型宽度:")), 0, 0);
     grid->addWidget(m_width, 0, 1);
@@ -112,9 +113,9 @@ ParaSetValues TParaSet::values() const
 
 QString TParaSet::validate(const ParaSetValues& v)
 {
-    if (v.width < 1 || v.width > 5000)
+    if (v.width < PatternLimits::MinSize || v.width > PatternLimits::MaxSize)
         return QStringLiteral("花型宽度输入有误，请检查！");
-    if (v.height < 1 || v.height > 5000)
+    if (v.height < PatternLimits::MinSize || v.height > PatternLimits::MaxSize)
         return QStringLiteral("花型高度输入有误，请检查！");
     if (v.autoSave && v.saveMinutes < 0)
         return QStringLiteral("保存时间输入有误，请检查！");

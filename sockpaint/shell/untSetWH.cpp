@@ -1,4 +1,5 @@
 #include "untSetWH.h"
+#include "sockpaint/document/PatternLimits.h"
 #include "sockpaint/knitting/widgets/MachineTypeGroup.h"
 
 #include <QDialogButtonBox>
@@ -18,7 +19,7 @@ TfrmSetWH::TfrmSetWH(bool english, QWidget* parent) : QDialog(parent)
     auto makeSpin = [this](const char* name) {
         auto* s = new QSpinBox(this);
         s->setObjectName(QString::fromLatin1(name));
-        s->setRange(1, 5000);
+        s->setRange(PatternLimits::MinSize, PatternLimits::MaxSize);
         s->setSingleStep(10);
         s->setAccelerated(true);
         return s;

@@ -126,3 +126,34 @@ TEST(FileStamp, AChangeOnDiskIsTheBytesNotTheTime)
     EXPECT_TRUE(FileStamp::of(dir.path()).isEmpty());
     EXPECT_FALSE(FileStamp().changedOnDisk());
 }
+
+// The bounded read stops one byte past the limit and says which way it ended.
+TEST(FileNames, ReadBoundedStopsOneBytePastTheLimit)
+{
+    QTemporaryDir dir;
+    const QString fits = dir.filePath(QStringLiteral("fits.bin"));
+    const QString over = dir.filePath(QStringLiteral("over.bin"));
+    ASSERT_TRUE(AtomicFile::write(fits, QByteArray(16, 'a')));
+    ASSERT_TRUE(AtomicFile::write(over, QByteArray(40, 'b')));
+    struct Case {
+        QString path;
+        FileNames::ReadOutcome outcome;
+        qsizetype bytes;
+        bool why;
+    };
+    const Case cases[] = {
+        {fits, FileNames::ReadOutcome::Read, 16, false},
+        {over, FileNames::ReadOutcome::TooLarge, 17, false},
+        {dir.filePath(QStringLiteral("missing.bin")), FileNames::ReadOutcome::NotOpened, 0, true},
+        {dir.path(), FileNames::ReadOutcome::NotOpened, 0, true},
+        {QStringLiteral("/dev/zero"), FileNames::ReadOutcome::NotOpened, 0, true},
+    };
+    for (const Case& c : cases) {
+        QFile f;
+        QByteArray bytes("left over");
+        QString why;
+        EXPECT_EQ(FileNames::readBounded(f, c.path, 16, bytes, &why), c.outcome) << c.path.toStdString();
+        EXPECT_EQ(bytes.size(), c.bytes) << c.path.toStdString();
+        EXPECT_EQ(!why.isEmpty(), c.why) << c.path.toStdString();
+    }
+}

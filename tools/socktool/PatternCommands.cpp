@@ -12,6 +12,7 @@
 #include "sockpaint/document/PaintMessages.h"
 #include "sockpaint/document/PatternDocument.h"
 #include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/PatternLimits.h"
 #include "sockpaint/document/PatternPicture.h"
 #include "JsonText.h"
 #include "PatternJson.h"
@@ -141,8 +142,8 @@ int patternNew(const QStringList& args)
 {
     const Options o(args, {"--width", "--height", "--machine"}, {});
     int w = 0, h = 0, machine = 7;
-    if (!o.bad.isEmpty() || o.positional.size() != 1 || !parseInt(o.values.value(QStringLiteral("--width")), 1, 5000, w)
-        || !parseInt(o.values.value(QStringLiteral("--height")), 1, 5000, h)
+    if (!o.bad.isEmpty() || o.positional.size() != 1 || !parseInt(o.values.value(QStringLiteral("--width")), PatternLimits::MinSize, PatternLimits::MaxSize, w)
+        || !parseInt(o.values.value(QStringLiteral("--height")), PatternLimits::MinSize, PatternLimits::MaxSize, h)
         || (o.values.contains(QStringLiteral("--machine"))
             && !parseInt(o.values.value(QStringLiteral("--machine")), 6, 7, machine)))
         return patternUsage();

@@ -1,6 +1,7 @@
 #include "PatternJson.h"
 
 #include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/PatternLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -251,8 +252,8 @@ bool patternjson::fromJson(const QJsonObject& json, PatternData& out, QString* e
     Reader r;
     int w = 0, h = 0, machine = 7;
     // The editor's limit, which the pattern reader also applies.
-    bool ok = r.integer(json.value(QStringLiteral("width")), QStringLiteral("width"), 1, PatternFormat::MaxSide, w)
-        && r.integer(json.value(QStringLiteral("height")), QStringLiteral("height"), 1, PatternFormat::MaxSide, h);
+    bool ok = r.integer(json.value(QStringLiteral("width")), QStringLiteral("width"), PatternLimits::MinSize, PatternLimits::MaxSize, w)
+        && r.integer(json.value(QStringLiteral("height")), QStringLiteral("height"), PatternLimits::MinSize, PatternLimits::MaxSize, h);
     if (ok && json.contains(QStringLiteral("machineType"))) {
         ok = r.integer(json.value(QStringLiteral("machineType")), QStringLiteral("machineType"), 6, 7, machine);
     }

@@ -2,6 +2,7 @@
 // object names of their controls; the colour button's painting and events.
 
 #include "tests/sockpaint/app/AppTestSupport.h"
+#include "tests/sockpaint/document/DocTestSupport.h"
 
 #include "common/AppPaths.h"
 #include "common/ScriptedPrompts.h"
@@ -10,6 +11,8 @@
 #include "sockpaint/canvas/tools/ToolCommands.h"
 #include "sockpaint/canvas/tools/untToolClass.h"
 #include "sockpaint/document/PatternDocument.h"
+#include "sockpaint/document/PatternFile.h"
+#include "sockpaint/document/PatternLimits.h"
 #include "sockpaint/document/untColorMan.h"
 #include "sockpaint/canvas/widgets/ZoomPic.h"
 #include "sockpaint/knitting/widgets/untjxchoose.h"
@@ -473,6 +476,72 @@ TEST(Dialogs, SettingsValidation)
     EXPECT_EQ(dlg.values().height, 70);
     EXPECT_EQ(dlg.values().savePath, QStringLiteral("/data/Cdf"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("参数设置"));
+}
+
+// Every place that takes a pattern size keeps to the same range: the two
+// dialogs' spin boxes, the settings check, the settings command and the reader.
+TEST(PatternSizeLimit, DialogsSettingsAndReaderAgree)
+{
+    EnsureApplication();
+    EXPECT_EQ(PatternLimits::MinSize, 1);
+    EXPECT_EQ(PatternLimits::MaxSize, 5000);
+    struct Case {
+        int size;
+        bool accepted;
+    };
+    const Case cases[] = {{5000, true}, {1, true}, {5001, false}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        TfrmSetWH setwh(false);
+        ScriptedPrompts p;
+        TParaSet para(false, p);
+        for (QDialog* dlg : {static_cast<QDialog*>(&setwh), static_cast<QDialog*>(&para)}) {
+            for (const char* name : {"edtWidth", "edtHeight"}) {
+                auto* spin = dlg->findChild<QSpinBox*>(QString::fromLatin1(name));
+                ASSERT_NE(spin, nullptr) << name;
+                spin->setValue(c.size);
+                EXPECT_EQ(spin->value() == c.size, c.accepted) << name;
+            }
+        }
+
+        ParaSetValues v;
+        v.width = c.size;
+        EXPECT_EQ(TParaSet::validate(v).isEmpty(), c.accepted);
+        v.width = 10;
+        v.height = c.size;
+        EXPECT_EQ(TParaSet::validate(v).isEmpty(), c.accepted);
+
+        // The settings command checks the values again before it resizes.
+        ShellRig rig;
+        rig.newPattern(20, 10);
+        ParaSetValues s;
+        s.width = c.size;
+        s.height = 3;
+        s.autoSave = false;
+        rig.dialogs.paraSet.push_back(s);
+        EXPECT_EQ(rig.shell->acSettingExecute(), c.accepted);
+        EXPECT_EQ(rig.doc().PatternWidth, c.accepted ? c.size : 20);
+
+        // A file of that width: read when in range, refused otherwise.
+        DocEnv e;
+        e.blank(c.accepted ? c.size : 8, 2);
+        QByteArray bytes = EncodePatternFile(e.doc, e.palette, QStringLiteral("w.cdf"));
+        if (!c.accepted) {
+            bytes += QByteArray(2 * (c.size + 4) * 2, '\0');
+            bytes[22] = char(c.size & 0xFF);
+            bytes[23] = char(c.size >> 8);
+        }
+        const QString file = e.path(QStringLiteral("w.cdf"));
+        ASSERT_TRUE(writeFile(file, bytes));
+        DocEnv r;
+        r.blank(5, 3);
+        QString error;
+        EXPECT_EQ(ReadPatternFile(r.doc, file, &error), c.accepted) << error.toStdString();
+        EXPECT_EQ(r.doc.PatternWidth, c.accepted ? c.size : 5);
+        if (c.size > PatternLimits::MaxSize) {
+            EXPECT_EQ(error, QStringLiteral("花型超过5000×5000针，无法打开！"));
+        }
+    }
 }
 
 TEST(ColorButton, DoubleClickHoverAndPressedLook)
