@@ -1,7 +1,6 @@
 #include "common/FileStamp.h"
 #include "common/FileNames.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +8,10 @@
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
 #endif
+
+#include <xxhash.h>
+
+#include <memory>
 
 namespace {
 
@@ -36,15 +39,52 @@ bool metaOf(const QString& path, Meta& out)
 #endif
 }
 
+// A fast 128-bit hash: it only tells whether the bytes are still the same,
+// and an open of a 50 MB pattern waits for it.
+QByteArray digest(XXH3_state_t* state)
+{
+    const XXH128_hash_t h = XXH3_128bits_digest(state);
+    QByteArray out(16, Qt::Uninitialized);
+    for (int i = 0; i < 8; ++i) {
+        out[i] = char(h.low64 >> (8 * i));
+        out[8 + i] = char(h.high64 >> (8 * i));
+    }
+    return out;
+}
+
+struct StateDeleter {
+    void operator()(XXH3_state_t* s) const { XXH3_freeState(s); }
+};
+using State = std::unique_ptr<XXH3_state_t, StateDeleter>;
+
+QByteArray hashOf(const QByteArray& bytes)
+{
+    const State state(XXH3_createState());
+    if (!state || XXH3_128bits_reset(state.get()) == XXH_ERROR
+        || XXH3_128bits_update(state.get(), bytes.constData(), size_t(bytes.size())) == XXH_ERROR)
+        return QByteArray();
+    return digest(state.get());
+}
+
 QByteArray hashOf(const QString& path)
 {
     QFile f;
     if (!FileNames::openForReading(f, path, nullptr))
         return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&f))
+    const State state(XXH3_createState());
+    if (!state || XXH3_128bits_reset(state.get()) == XXH_ERROR)
         return QByteArray();
-    return hash.result();
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return QByteArray();
+        if (n == 0)
+            break;
+        if (XXH3_128bits_update(state.get(), chunk.constData(), size_t(n)) == XXH_ERROR)
+            return QByteArray();
+    }
+    return digest(state.get());
 }
 
 }
@@ -56,6 +96,21 @@ FileStamp FileStamp::of(const QString& path)
     if (path.isEmpty() || !metaOf(path, m))
         return s;
     s.m_hash = hashOf(path);
+    if (s.m_hash.isEmpty())
+        return s;
+    s.m_path = path;
+    s.m_size = m.size;
+    s.m_modifiedNs = m.modifiedNs;
+    return s;
+}
+
+FileStamp FileStamp::of(const QString& path, const QByteArray& bytesRead)
+{
+    FileStamp s;
+    Meta m;
+    if (path.isEmpty() || !metaOf(path, m))
+        return s;
+    s.m_hash = hashOf(bytesRead);
     if (s.m_hash.isEmpty())
         return s;
     s.m_path = path;

@@ -11,6 +11,9 @@ public:
     // The stamp of `path` as it is now; an empty stamp when it is not a
     // readable regular file.
     static FileStamp of(const QString& path);
+    // The same from the bytes the caller has just read from `path`, so that
+    // opening a large file does not read it a second time.
+    static FileStamp of(const QString& path, const QByteArray& bytesRead);
 
     bool isEmpty() const { return m_path.isEmpty(); }
     QString path() const { return m_path; }

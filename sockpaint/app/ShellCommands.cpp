@@ -344,7 +344,8 @@ bool PaintShell::openPattern(const QString& path, const QString& failureText)
     PatternDocument& doc = Document();
     CancelTool();
     QString error;
-    if (!OpenPatternDocument(doc, path, m_config, &error)) {
+    FileStamp stamp;
+    if (!OpenPatternDocument(doc, path, m_config, &error, &stamp)) {
         if (!failureText.isEmpty())
             error = failureText;
         else if (error.isEmpty())
@@ -353,7 +354,8 @@ bool PaintShell::openPattern(const QString& path, const QString& failureText)
         return false;
     }
     doc.SetModified(false);
-    rememberDisk(path);
+    m_disk = stamp;
+    m_noticed = m_disk;
     emit machineTypeChanged();
     m_recent.AddRecent(path);
     m_openSource = path;

@@ -3,6 +3,7 @@
 
 #include "common/ByteIO.h"
 #include "common/FileNames.h"
+#include "common/FileStamp.h"
 #include "DocumentPrompts.h"
 #include "LayerKernels.h"
 #include "PaintMessages.h"
@@ -467,7 +468,8 @@ bool DecodeElasticFile(const QByteArray& bytes, PatternData& out, QString* error
 }
 
 namespace {
-bool readInto(PatternDocument& doc, const QString& path, FileKind& kind, bool clearHeader, QString* error)
+bool readInto(PatternDocument& doc, const QString& path, FileKind& kind, bool clearHeader, QString* error,
+              FileStamp* stamp = nullptr)
 {
     const bool en = doc.EnglishInterface;
     QFile file;
@@ -502,6 +504,8 @@ bool readInto(PatternDocument& doc, const QString& path, FileKind& kind, bool cl
         doc.Palette.EndUpdate();
     }
     doc.PatternFileJustRead = true;
+    if (stamp)
+        *stamp = FileStamp::of(path, bytes);
     return true;
 }
 }
@@ -524,10 +528,11 @@ bool ReadElasticFile(PatternDocument& doc, const QString& path, QString* error)
     return readInto(doc, path, kind, false, error);
 }
 
-bool OpenPatternDocument(PatternDocument& doc, const QString& path, const ProfileFile& config, QString* error)
+bool OpenPatternDocument(PatternDocument& doc, const QString& path, const ProfileFile& config, QString* error,
+                         FileStamp* stamp)
 {
     FileKind kind = kindOf(path);
-    if (!readInto(doc, path, kind, true, error))
+    if (!readInto(doc, path, kind, true, error, stamp))
         return false;
     PatternDocument::NewDocumentRecipe recipe;
     recipe.source = PatternDocument::NewDocumentRecipe::Source::JustRead;   // keeps the planes just read

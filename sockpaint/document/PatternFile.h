@@ -13,6 +13,7 @@
 class ByteWriter;
 class ByteReader;
 class DocumentPrompts;
+class FileStamp;
 
 namespace PatternFormat {
 constexpr int HeaderSize = 768;
@@ -60,4 +61,6 @@ bool ReadElasticFile(PatternDocument& doc, const QString& path, QString* error =
 // then on success ApplyFixedColors (.cdf/.hly), the canvas rebuilt from the
 // planes, CurrentFileName = path, single-layer view rendered with the control
 // columns shown. On failure the document is untouched and `error` is set.
-bool OpenPatternDocument(PatternDocument& doc, const QString& path, const ProfileFile& config, QString* error = nullptr);
+// `stamp`, when given, gets the stamp of the bytes read (the file is read once).
+bool OpenPatternDocument(PatternDocument& doc, const QString& path, const ProfileFile& config, QString* error = nullptr,
+                         FileStamp* stamp = nullptr);

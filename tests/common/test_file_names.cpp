@@ -157,3 +157,24 @@ TEST(FileNames, ReadBoundedStopsOneBytePastTheLimit)
         EXPECT_EQ(!why.isEmpty(), c.why) << c.path.toStdString();
     }
 }
+
+TEST(FileStamp, StampedFromTheBytesReadIsTheFilesOwnStamp)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.hly"));
+    // Larger than one read chunk, so the file is hashed in pieces.
+    QByteArray bytes(3 * (1 << 20) + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 131 + (i >> 9));
+    ASSERT_TRUE(AtomicFile::write(path, bytes));
+    const FileStamp fromBytes = FileStamp::of(path, bytes);
+    ASSERT_FALSE(fromBytes.isEmpty());
+    EXPECT_EQ(fromBytes, FileStamp::of(path));
+    EXPECT_FALSE(fromBytes.changedOnDisk());
+
+    // One byte other, same size, on disk: a change.
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+    ASSERT_TRUE(AtomicFile::write(path, bytes));
+    EXPECT_TRUE(fromBytes.changedOnDisk());
+    EXPECT_TRUE(FileStamp::of(dir.filePath(QStringLiteral("none")), bytes).isEmpty());
+}
