@@ -1003,6 +1003,11 @@ void TUndoManager::CommitStep()
     m_open.active = false;
 }
 
+void TUndoManager::CommitUnchangedStep()
+{
+    m_open.active = false;
+}
+
 bool TUndoManager::RollbackStep()
 {
     if (!m_open.active)

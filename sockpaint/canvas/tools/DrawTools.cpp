@@ -567,77 +567,80 @@ void TAddTool::MouseDown(TMouseButton button, TShiftState, int x, int y)
         return;
     const bool insert = button == TMouseButton::Left;
 
-    ctx.SaveUndoState();
-    Plane& plane = doc.EditLayer <= LayerTerry ? doc.StitchPlane : doc.ShuttlePlane;
-    const uint8_t blankPixel = uint8_t(doc.EditLayer == LayerMainShuttle ? PaletteIndex::MainShuttleFirst : doc.Index1F);
-    const uint8_t blankByte = uint8_t(doc.EditLayer <= LayerTerry ? doc.Index1F : 1);
-    const bool planes = !ctx.SingleLayer && int(plane.size()) >= ph;
-    const int count = std::clamp(ctx.RowToolCount, 1, 10);
-    const int cw = canvas.width();
+    const QString name = columns ? (insert ? QStringLiteral("Insert columns") : QStringLiteral("Delete columns"))
+                                 : (insert ? QStringLiteral("Insert rows") : QStringLiteral("Delete rows"));
+    // Everything from the press on moves: the whole canvas is redrawn.
+    ctx.Edit(name, QRect(), [&](PatternDocument&) {
+        Plane& plane = doc.EditLayer <= LayerTerry ? doc.StitchPlane : doc.ShuttlePlane;
+        const uint8_t blankPixel = uint8_t(doc.EditLayer == LayerMainShuttle ? PaletteIndex::MainShuttleFirst : doc.Index1F);
+        const uint8_t blankByte = uint8_t(doc.EditLayer <= LayerTerry ? doc.Index1F : 1);
+        const bool planes = !ctx.SingleLayer && int(plane.size()) >= ph;
+        const int count = std::clamp(ctx.RowToolCount, 1, 10);
+        const int cw = canvas.width();
 
-    for (int n = 0; n < count; ++n) {
-        if (columns) {
-            const int tail = pw - 1 - x;   // stitches right of x that move
-            for (int r = 0; r < ph; ++r) {
-                uchar* line = canvas.scanLine(r);
-                uint8_t* bytes = planes && int(plane[size_t(r)].size()) >= pw ? plane[size_t(r)].data() : nullptr;
-                if (insert) {
-                    std::memmove(line + x + 1, line + x, size_t(tail));
-                    line[x] = blankPixel;
-                    if (bytes) {
-                        std::memmove(bytes + x + 1, bytes + x, size_t(tail));
-                        bytes[x] = blankByte;
-                    }
-                } else {
-                    std::memmove(line + x, line + x + 1, size_t(tail));
-                    line[pw - 1] = blankPixel;
-                    if (bytes) {
-                        std::memmove(bytes + x, bytes + x + 1, size_t(tail));
-                        bytes[pw - 1] = blankByte;
+        for (int n = 0; n < count; ++n) {
+            if (columns) {
+                const int tail = pw - 1 - x;   // stitches right of x that move
+                for (int r = 0; r < ph; ++r) {
+                    uchar* line = canvas.scanLine(r);
+                    uint8_t* bytes = planes && int(plane[size_t(r)].size()) >= pw ? plane[size_t(r)].data() : nullptr;
+                    if (insert) {
+                        std::memmove(line + x + 1, line + x, size_t(tail));
+                        line[x] = blankPixel;
+                        if (bytes) {
+                            std::memmove(bytes + x + 1, bytes + x, size_t(tail));
+                            bytes[x] = blankByte;
+                        }
+                    } else {
+                        std::memmove(line + x, line + x + 1, size_t(tail));
+                        line[pw - 1] = blankPixel;
+                        if (bytes) {
+                            std::memmove(bytes + x, bytes + x + 1, size_t(tail));
+                            bytes[pw - 1] = blankByte;
+                        }
                     }
                 }
+                continue;
             }
-            continue;
+            // Rows move whole: stitch pixels, control pixels, the control bytes
+            // and (unless only the picture shifts) the stitch bytes.
+            auto moveRow = [&](int to, int from) {
+                std::memcpy(canvas.scanLine(to), canvas.constScanLine(from), size_t(cw));
+                if (int(plane.size()) < ph)
+                    return;
+                PlaneRow& dst = plane[size_t(to)];
+                const PlaneRow& src = plane[size_t(from)];
+                if (int(dst.size()) < pw + 2 || int(src.size()) < pw + 2)
+                    return;
+                dst[size_t(pw)] = src[size_t(pw)];
+                dst[size_t(pw) + 1] = src[size_t(pw) + 1];
+                if (planes)
+                    std::copy(src.begin(), src.begin() + pw, dst.begin());
+            };
+            auto blankRow = [&](int r) {
+                uchar* line = canvas.scanLine(r);
+                std::memset(line, blankPixel, size_t(pw));
+                std::memset(line + pw, PaletteIndex::ControlClear, size_t(std::max(0, cw - pw)));
+                if (int(plane.size()) < ph)
+                    return;
+                PlaneRow& row = plane[size_t(r)];
+                if (int(row.size()) < pw + 2)
+                    return;
+                row[size_t(pw)] = 0;
+                row[size_t(pw) + 1] = 0;
+                if (planes)
+                    std::fill(row.begin(), row.begin() + pw, blankByte);
+            };
+            if (insert) {
+                for (int r = ph - 1; r > y; --r)
+                    moveRow(r, r - 1);
+                blankRow(y);
+            } else {
+                for (int r = y; r < ph - 1; ++r)
+                    moveRow(r, r + 1);
+                blankRow(ph - 1);
+            }
         }
-        // Rows move whole: stitch pixels, control pixels, the control bytes
-        // and (unless only the picture shifts) the stitch bytes.
-        auto moveRow = [&](int to, int from) {
-            std::memcpy(canvas.scanLine(to), canvas.constScanLine(from), size_t(cw));
-            if (int(plane.size()) < ph)
-                return;
-            PlaneRow& dst = plane[size_t(to)];
-            const PlaneRow& src = plane[size_t(from)];
-            if (int(dst.size()) < pw + 2 || int(src.size()) < pw + 2)
-                return;
-            dst[size_t(pw)] = src[size_t(pw)];
-            dst[size_t(pw) + 1] = src[size_t(pw) + 1];
-            if (planes)
-                std::copy(src.begin(), src.begin() + pw, dst.begin());
-        };
-        auto blankRow = [&](int r) {
-            uchar* line = canvas.scanLine(r);
-            std::memset(line, blankPixel, size_t(pw));
-            std::memset(line + pw, PaletteIndex::ControlClear, size_t(std::max(0, cw - pw)));
-            if (int(plane.size()) < ph)
-                return;
-            PlaneRow& row = plane[size_t(r)];
-            if (int(row.size()) < pw + 2)
-                return;
-            row[size_t(pw)] = 0;
-            row[size_t(pw) + 1] = 0;
-            if (planes)
-                std::fill(row.begin(), row.begin() + pw, blankByte);
-        };
-        if (insert) {
-            for (int r = ph - 1; r > y; --r)
-                moveRow(r, r - 1);
-            blankRow(y);
-        } else {
-            for (int r = y; r < ph - 1; ++r)
-                moveRow(r, r + 1);
-            blankRow(ph - 1);
-        }
-    }
-    if (ToolView* view = ctx.View())
-        view->SetNeedRender(true);
+        return true;
+    });
 }
