@@ -194,8 +194,9 @@ void PatternDocument::SetHistory(EditHistory* history)
 
 void PatternDocument::RefreshModified()
 {
+    // A stroke under way that changed a cell is not in the history yet.
     if (m_history)
-        updateModified(m_history->Modified());
+        updateModified(m_history->Modified() || (m_openEdit.serial != 0 && m_openEdit.changedCells));
 }
 
 bool PatternDocument::Edit(const QString& name, const QRect& cells, const Change& change, Finish finish)
@@ -296,8 +297,22 @@ EditInProgress PatternDocument::BeginEdit(const QString& name, std::function<voi
 
 void PatternDocument::touchOpenEdit(uint64_t serial, const QRect& cells)
 {
-    if (serial != 0 && serial == m_openEdit.serial)
-        m_openEdit.cells = m_openEdit.cells.united(cells);
+    if (serial == 0 || serial != m_openEdit.serial)
+        return;
+    m_openEdit.cells = m_openEdit.cells.united(cells);
+    // The title shows the change while the stroke goes on; its end decides.
+    if (m_openEdit.changedCells || DocumentModified)
+        return;
+    const QRect r = cells.intersected(Canvas.rect());
+    const QImage& before = m_openEdit.before;
+    if (r.isEmpty() || before.size() != Canvas.size() || before.format() != QImage::Format_Indexed8
+        || Canvas.format() != QImage::Format_Indexed8)
+        return;
+    for (int y = r.top(); y <= r.bottom() && !m_openEdit.changedCells; ++y)
+        m_openEdit.changedCells = std::memcmp(before.constScanLine(y) + r.left(), Canvas.constScanLine(y) + r.left(),
+                                              size_t(r.width())) != 0;
+    if (m_openEdit.changedCells)
+        updateModified(true);
 }
 
 bool PatternDocument::finishOpenEdit(uint64_t serial)

@@ -372,6 +372,7 @@ private:
         bool stepped = false;
         QImage before;         // the canvas when it began
         QRect cells;
+        bool changedCells = false;   // a touched cell was seen to differ
     } m_openEdit;
     uint64_t m_editSerial = 0;
 

@@ -447,7 +447,7 @@ void TDrawPolygonTool::Commit()
 void TDotTool::MouseDown(TMouseButton button, TShiftState, int x, int y)
 {
     const QPoint c(x, y);
-    ctx.SaveUndoState();
+    m_stroke = ctx.BeginEdit(QStringLiteral("Pencil"));
     AnchorPoint = c;
     startStroke(*Points, c);
     // A press plots one pixel: the pen width applies to strokes only.
@@ -455,6 +455,7 @@ void TDotTool::MouseDown(TMouseButton button, TShiftState, int x, int y)
         ctx.Operations().PlotDrawColor(x, y);
     else if (button == TMouseButton::Right)
         ctx.Operations().PlotBackground(x, y);
+    m_stroke.Touch(QRect(c, QSize(1, 1)));
     ctx.CellsChanged(QRect(c, QSize(1, 1)));
 }
 
@@ -470,17 +471,26 @@ void TDotTool::MouseMove(TShiftState shift, int x, int y)
         ctx.Operations().DrawLine(p0, c, false);
     else
         ctx.Operations().EraseLine(p0, c, false);
-    ctx.CellsChanged(withPen(QRect(p0, c).normalized(), ctx.LineWidth()));
+    const QRect cells = withPen(QRect(p0, c).normalized(), ctx.LineWidth());
+    m_stroke.Touch(cells);
+    ctx.CellsChanged(cells);
 }
 
 void TDotTool::MouseUp(TMouseButton, TShiftState, int, int)
 {
     Points->ClearPoints();
+    m_stroke.Finish();
 }
 
 void TDotTool::Cancel()
 {
     Points->ClearPoints();
+    m_stroke.Cancel();
+}
+
+void TDotTool::Commit()
+{
+    m_stroke.Finish();
 }
 
 void TDotTool::KeyDown(int& key)
@@ -516,9 +526,10 @@ void TDotTool::KeyDown(int& key)
 void TclearTool::MouseDown(TMouseButton, TShiftState, int x, int y)
 {
     const QPoint c(x, y);
-    ctx.SaveUndoState();
+    m_stroke = ctx.BeginEdit(QStringLiteral("Eraser"));
     startStroke(*Points, c);
     ctx.Operations().ErasePixel(x, y);
+    m_stroke.Touch(QRect(c, QSize(1, 1)));
     ctx.CellsChanged(QRect(c, QSize(1, 1)));
 }
 
@@ -535,18 +546,27 @@ void TclearTool::MouseMove(TShiftState shift, int x, int y)
     // while the eraser stays current, so the eraser turns it on again.
     ctx.Paint().SetEraserMode(true);
     ctx.Operations().DrawLine(p0, c, false);
-    ctx.CellsChanged(withPen(QRect(p0, c).normalized(), ctx.LineWidth()));
+    const QRect cells = withPen(QRect(p0, c).normalized(), ctx.LineWidth());
+    m_stroke.Touch(cells);
+    ctx.CellsChanged(cells);
 }
 
 void TclearTool::MouseUp(TMouseButton, TShiftState, int, int)
 {
     Points->ClearPoints();
+    m_stroke.Finish();
 }
 
 void TclearTool::Cancel()
 {
     ctx.Paint().SetEraserMode(false);
     Points->ClearPoints();
+    m_stroke.Cancel();
+}
+
+void TclearTool::Commit()
+{
+    m_stroke.Finish();
 }
 
 // ---------------------------------------------------------------------------
