@@ -345,3 +345,26 @@ TEST_F(EditPathTest, ACancelledStrokeLeavesDocumentAndHistoryAsTheyWere)
         EXPECT_EQ(doc().Canvas, start) << int(c);
     }
 }
+
+TEST_F(EditPathTest, ADragOfTheSelectionIsOneStepFromItsFirstMoveToItsRelease)
+{
+    dot(3, 3);
+    save();
+    tool(ToolCommand::TBSelect);
+    press(2, 2);
+    move(4, 4);
+    release(4, 4);
+    const QImage selected = doc().Canvas.copy();
+    const int cursor = history().cursor;
+    press(3, 3);
+    move(5, 3);
+    move(7, 4);
+    move(8, 6);
+    release(8, 6);
+    ASSERT_EQ(px(8, 6), kDraw);
+    EXPECT_EQ(history().cursor, cursor + 1);
+    EXPECT_EQ(ctx->Undo().StepName(history().cursor), QStringLiteral("Drag selection"));
+    EXPECT_TRUE(modified());
+    undo();
+    EXPECT_EQ(doc().Canvas, selected) << "undo takes the whole drag back";
+}
