@@ -986,6 +986,9 @@ bool TUndoManager::saveState(StepKind kind, const QString& name)
 
 bool TUndoManager::BeginStep(const QString& name)
 {
+    // A selection click before this step is decided now, by the canvas as
+    // it is: a rollback that reloads the canvas must not count it a change.
+    m_log.CloseTentative(canvasKey());
     m_open = OpenStep{true, false, 0, m_cursor, m_top, m_canUndo, m_canRedo, m_log};
     if (!saveState(StepKind::Edit, name)) {
         m_open.active = false;
@@ -1000,6 +1003,11 @@ void TUndoManager::CommitStep()
 {
     if (m_open.active)
         m_log.MarkChanged(m_cursor);
+    m_open.active = false;
+}
+
+void TUndoManager::CommitUnchangedStep()
+{
     m_open.active = false;
 }
 

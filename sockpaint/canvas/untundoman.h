@@ -107,6 +107,7 @@ public:
     // The edit path (EditHistory).
     bool BeginStep(const QString& name) override;
     void CommitStep() override;
+    void CommitUnchangedStep() override;
     bool RollbackStep() override;
     void ChangedOutsideHistory() override;
     void SetClean() override;

@@ -14,6 +14,9 @@ public:
     virtual bool BeginStep(const QString& name) = 0;
     // The change after BeginStep was made: the new state differs from the one before.
     virtual void CommitStep() = 0;
+    // The change after BeginStep left the document as it was: the step stays
+    // (undo passes over it) but is no change.
+    virtual void CommitUnchangedStep() = 0;
     // The change after BeginStep was refused: document and history as they
     // were before BeginStep. False when that was not possible (the snapshot
     // never reached the disk).

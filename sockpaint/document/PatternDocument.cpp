@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <QStringList>
 
 namespace {
@@ -192,12 +193,15 @@ void PatternDocument::SetHistory(EditHistory* history)
 
 void PatternDocument::RefreshModified()
 {
+    // A stroke under way that changed a cell is not in the history yet.
     if (m_history)
-        updateModified(m_history->Modified());
+        updateModified(m_history->Modified() || (m_openEdit.serial != 0 && m_openEdit.changedCells));
 }
 
 bool PatternDocument::Edit(const QString& name, const QRect& cells, const Change& change, Finish finish)
 {
+    // A stroke still open is a step of its own, before this one.
+    finishAnyOpenEdit();
     if (finish == Finish::PendingTool && m_finishPendingTool && !m_editing) {
         // The tool's own edit, when it has one, is a step of its own.
         m_editing = true;
@@ -249,6 +253,169 @@ bool PatternDocument::Edit(const QString& name, const QRect& cells, const Change
     changedAnyway();
     emit contentsChanged(cells.isEmpty() ? whole : cells);
     return true;
+}
+
+// ------------------------------------------------------- multi-event edits
+
+namespace {
+// The bytes of a canvas row that hold cells (not the row's padding).
+size_t rowBytes(const QImage& image)
+{
+    return size_t((qint64(image.width()) * image.depth() + 7) / 8);
+}
+
+// Whether the canvas differs from what it was (size or any cell).
+bool canvasDiffers(const QImage& before, const QImage& now)
+{
+    if (before.size() != now.size() || before.format() != now.format())
+        return true;
+    const size_t bytes = rowBytes(now);
+    for (int y = 0; y < now.height(); ++y)
+        if (std::memcmp(before.constScanLine(y), now.constScanLine(y), bytes) != 0)
+            return true;
+    return false;
+}
+} // namespace
+
+EditInProgress PatternDocument::BeginEdit(const QString& name, std::function<void()> ended)
+{
+    finishAnyOpenEdit();
+    m_openEdit.serial = ++m_editSerial;
+    m_openEdit.stepped = m_history && m_history->BeginStep(name);
+    // A deep copy: the canvas is written in place while the edit is open.
+    m_openEdit.before = Canvas.copy();
+    m_openEdit.cells = QRect();
+    // Taking the step may drop a saved state that was on the redo list.
+    RefreshModified();
+    EditInProgress handle;
+    handle.m_doc = this;
+    handle.m_serial = m_openEdit.serial;
+    handle.m_ended = std::move(ended);
+    return handle;
+}
+
+void PatternDocument::touchOpenEdit(uint64_t serial, const QRect& cells)
+{
+    if (serial == 0 || serial != m_openEdit.serial)
+        return;
+    m_openEdit.cells = m_openEdit.cells.united(cells);
+    // The title shows the change while the stroke goes on; its end decides.
+    if (m_openEdit.changedCells || DocumentModified)
+        return;
+    const QRect r = cells.intersected(Canvas.rect());
+    const QImage& before = m_openEdit.before;
+    if (r.isEmpty() || before.size() != Canvas.size() || before.format() != QImage::Format_Indexed8
+        || Canvas.format() != QImage::Format_Indexed8)
+        return;
+    for (int y = r.top(); y <= r.bottom() && !m_openEdit.changedCells; ++y)
+        m_openEdit.changedCells = std::memcmp(before.constScanLine(y) + r.left(), Canvas.constScanLine(y) + r.left(),
+                                              size_t(r.width())) != 0;
+    if (m_openEdit.changedCells)
+        updateModified(true);
+}
+
+bool PatternDocument::finishOpenEdit(uint64_t serial)
+{
+    if (serial == 0 || serial != m_openEdit.serial)
+        return false;
+    const OpenEdit open = std::exchange(m_openEdit, OpenEdit{});
+    const bool changed = canvasDiffers(open.before, Canvas);
+    if (open.stepped) {
+        if (changed)
+            m_history->CommitStep();
+        else
+            m_history->CommitUnchangedStep();
+    } else if (m_history && changed) {
+        m_history->ChangedOutsideHistory();
+    }
+    updateModified(m_history ? m_history->Modified() : (DocumentModified || changed));
+    if (changed)
+        emit contentsChanged(open.cells.isEmpty() ? QRect(0, 0, Canvas.width(), Canvas.height()) : open.cells);
+    return changed;
+}
+
+void PatternDocument::cancelOpenEdit(uint64_t serial)
+{
+    if (serial == 0 || serial != m_openEdit.serial)
+        return;
+    const OpenEdit open = std::exchange(m_openEdit, OpenEdit{});
+    if (!(open.stepped && m_history->RollbackStep())) {
+        // No snapshot to go back to: the canvas as it was is enough, as an
+        // open edit writes nothing else.
+        if (open.before.size() == Canvas.size() && open.before.format() == Canvas.format()) {
+            const size_t bytes = rowBytes(Canvas);
+            for (int y = 0; y < Canvas.height(); ++y)
+                if (std::memcmp(open.before.constScanLine(y), Canvas.constScanLine(y), bytes) != 0)
+                    std::memcpy(Canvas.scanLine(y), open.before.constScanLine(y), bytes);
+        }
+    }
+    if (m_history)
+        updateModified(m_history->Modified());
+    emit contentsChanged(QRect(0, 0, Canvas.width(), Canvas.height()));
+}
+
+void PatternDocument::finishAnyOpenEdit()
+{
+    finishOpenEdit(m_openEdit.serial);
+}
+
+EditInProgress::EditInProgress(EditInProgress&& other) noexcept
+    : m_doc(std::exchange(other.m_doc, nullptr)), m_serial(std::exchange(other.m_serial, 0)),
+      m_ended(std::move(other.m_ended))
+{
+}
+
+EditInProgress& EditInProgress::operator=(EditInProgress&& other) noexcept
+{
+    if (this != &other) {
+        if (IsOpen())
+            Finish();
+        m_doc = std::exchange(other.m_doc, nullptr);
+        m_serial = std::exchange(other.m_serial, 0);
+        m_ended = std::move(other.m_ended);
+    }
+    return *this;
+}
+
+EditInProgress::~EditInProgress()
+{
+    if (IsOpen())
+        Finish();
+}
+
+bool EditInProgress::IsOpen() const
+{
+    return m_doc && m_serial != 0 && m_doc->m_openEdit.serial == m_serial;
+}
+
+void EditInProgress::Touch(const QRect& cells)
+{
+    if (m_doc)
+        m_doc->touchOpenEdit(m_serial, cells);
+}
+
+bool EditInProgress::Finish()
+{
+    if (!IsOpen())
+        return false;
+    const bool changed = m_doc->finishOpenEdit(m_serial);
+    ended();
+    return changed;
+}
+
+void EditInProgress::Cancel()
+{
+    if (!IsOpen())
+        return;
+    m_doc->cancelOpenEdit(m_serial);
+    ended();
+}
+
+void EditInProgress::ended()
+{
+    m_serial = 0;
+    if (m_ended)
+        m_ended();
 }
 
 void PatternDocument::EnsureShuttlePlane(int fill)
@@ -607,6 +774,8 @@ void PatternDocument::SetMachineType(int t)
 
 void PatternDocument::CreateBlankDocument()
 {
+    // A stroke open on the old picture ends with it (its history goes too).
+    m_openEdit = OpenEdit{};
     emit aboutToRebuild();
     if (!PatternFileJustRead || !planesFit(*this)) {
         SizePlanes();
@@ -666,6 +835,8 @@ bool PatternDocument::BuildDocumentFromPicture(const QImage& source, DocumentPro
         return false;
 
     // 1.
+    // A stroke open on the old picture ends with it (its history goes too).
+    m_openEdit = OpenEdit{};
     emit aboutToRebuild();
     BuildingFromPicture = true;
     EditLayer = LayerColors;

@@ -23,6 +23,7 @@
 class ProfileFile;
 class DocumentPrompts;
 class EditHistory;
+class PatternDocument;
 
 using PlaneRow = std::vector<uint8_t>;   // PatternWidth + 2 bytes: stitches, then two control bytes
 using Plane = std::vector<PlaneRow>;     // PatternHeight rows
@@ -106,6 +107,38 @@ struct PatternData {
 // Fixed display colour of blend k (1..8).
 QRgb BlendDisplayColor(int k);
 
+// A change of the picture made over several events (a stroke: press, moves,
+// release), from PatternDocument::BeginEdit. Its undo step was taken when it
+// began; Finish keeps what was written, Cancel takes it back. One that is
+// dropped while open is finished. The document must outlive it.
+class EditInProgress {
+public:
+    EditInProgress() = default;
+    EditInProgress(EditInProgress&& other) noexcept;
+    EditInProgress& operator=(EditInProgress&& other) noexcept;
+    EditInProgress(const EditInProgress&) = delete;
+    EditInProgress& operator=(const EditInProgress&) = delete;
+    ~EditInProgress();
+
+    bool IsOpen() const;
+    // Cells of the canvas written so far; Finish reports their bounding box.
+    void Touch(const QRect& cells);
+    // Keeps the change. It counts as one (contentsChanged, modified) only
+    // when a canvas cell differs from before; returns whether one does.
+    bool Finish();
+    // Takes back whatever was written: the document and the history as they
+    // were before BeginEdit.
+    void Cancel();
+
+private:
+    friend class PatternDocument;
+    void ended();
+
+    PatternDocument* m_doc = nullptr;
+    uint64_t m_serial = 0;
+    std::function<void()> m_ended;
+};
+
 // Changes of the picture go through Edit: one call takes the undo step,
 // lets the change write, takes a refused change back, and tells the views
 // (contentsChanged) and the windows (modifiedChanged). "Modified" comes from
@@ -163,6 +196,13 @@ public:
     // (the whole canvas for an empty rectangle) and updates the modified
     // state. Returns whether the change was made.
     bool Edit(const QString& name, const QRect& cells, const Change& change, Finish finish = Finish::PendingTool);
+    // A change that spans several events and writes only the canvas (a
+    // pencil stroke, a drag of the selection): takes the undo step `name`
+    // now, before the first cell is written; the change then writes and the
+    // returned handle ends it. An edit still open is finished first, and so
+    // is it by any Edit or BeginEdit that comes before its end. `ended` runs
+    // after its end (the undo entries follow).
+    EditInProgress BeginEdit(const QString& name, std::function<void()> ended = {});
     // The undo history the edits go through (none: a plain modified flag).
     void SetHistory(EditHistory* history);
     EditHistory* History() const { return m_history; }
@@ -320,7 +360,21 @@ signals:
     void contentsChanged(const QRect& cells);
 
 private:
+    friend class EditInProgress;
     void updateModified(bool modified);
+    // The open multi-event edit `serial` (none when it ended already).
+    void touchOpenEdit(uint64_t serial, const QRect& cells);
+    bool finishOpenEdit(uint64_t serial);
+    void cancelOpenEdit(uint64_t serial);
+    void finishAnyOpenEdit();
+    struct OpenEdit {
+        uint64_t serial = 0;   // 0: none open
+        bool stepped = false;
+        QImage before;         // the canvas when it began
+        QRect cells;
+        bool changedCells = false;   // a touched cell was seen to differ
+    } m_openEdit;
+    uint64_t m_editSerial = 0;
 
     EditHistory* m_history = nullptr;
     std::function<void()> m_finishPendingTool;

@@ -154,86 +154,92 @@ bool ApplyMapping(PaintContext& ctx, const Mapping& m, bool undoStep, TLayerCont
     const size_t n = std::min(m.Sources.size(), m.Targets.size());
     if (!canvasReady(doc) || doc.StitchPlane.size() < size_t(doc.PatternHeight))
         return false;
-    if (undoStep)
-        ctx.SaveUndoState();
-    else
-        doc.MarkModified();
-
-    // The shades keep their look on their new feeder.
-    std::array<QRgb, 256> before{};
-    for (int i = 0; i < 256; ++i)
-        before[size_t(i)] = doc.Palette.GetRgb(i);
-    doc.Palette.BeginUpdate();
-    for (size_t i = 0; i < n; ++i) {
-        const int s = m.Sources[i], t = m.Targets[i];
-        if (t == s || t > 31 || t == doc.Index1F || t < 0)
-            continue;
-        doc.Palette.SetRgb(t, before[size_t(s & 255)]);
-        if (t <= doc.IndexR1)
-            doc.SetFeederColor(t, before[size_t(s & 255)]);
-    }
-    doc.Palette.EndUpdate();
-
-    // Function re-mapping (elastic to terry ...) and colour re-mapping.
-    std::array<int, 256> funcTarget{};
-    std::array<int, 256> colourTarget;
-    colourTarget.fill(-1);
-    for (size_t i = 0; i < n; ++i) {
-        const int s = m.Sources[i] & 255, t = m.Targets[i];
-        if (t == s)
-            continue;
-        if (m.ImageWasLegal && isFunction(s)) {
-            if (isFunction(t))
-                funcTarget[size_t(s)] = t;
-            continue;
+    // Palette, planes and canvas all change: one step (unless the document
+    // is being built from a picture, which is no step of its own).
+    auto change = [&](PatternDocument&) {
+        // The shades keep their look on their new feeder.
+        std::array<QRgb, 256> before{};
+        for (int i = 0; i < 256; ++i)
+            before[size_t(i)] = doc.Palette.GetRgb(i);
+        doc.Palette.BeginUpdate();
+        for (size_t i = 0; i < n; ++i) {
+            const int s = m.Sources[i], t = m.Targets[i];
+            if (t == s || t > 31 || t == doc.Index1F || t < 0)
+                continue;
+            doc.Palette.SetRgb(t, before[size_t(s & 255)]);
+            if (t <= doc.IndexR1)
+                doc.SetFeederColor(t, before[size_t(s & 255)]);
         }
-        if (colourTarget[size_t(s)] < 0)
-            colourTarget[size_t(s)] = t;
-    }
+        doc.Palette.EndUpdate();
 
-    const bool fromCanvas = !m.ImageWasLegal && m.ColoursOnCanvas;
-    struct Leftover {
-        int x, y;
-        uint8_t p;
-    };
-    std::vector<Leftover> leftovers;
-    for (int y = 0; y < doc.PatternHeight; ++y) {
-        PlaneRow& row = doc.StitchPlane[size_t(y)];
-        const uint8_t* line = doc.CanvasLine(y);
-        const int w = std::min(doc.PatternWidth, int(row.size()));
-        for (int x = 0; x < w; ++x) {
-            const uint8_t a = row[size_t(x)];
-            int c = fromCanvas ? line[x] : (a & 31);
-            // Each function bit stays or becomes its target function; a stitch
-            // that ends up with one function twice keeps it once.
-            int functions = 0;
-            for (int bit : {128, 64, 32})
-                if (a & bit)
-                    functions |= funcTarget[size_t(bit)] ? funcTarget[size_t(bit)] : bit;
-            const int t = colourTarget[size_t(c)];
-            if (t >= 0)
-                c = t;
-            if (isFunction(c)) {
-                // A colour given a function: the stitch knits 1F with it.
-                functions |= c;
-                c = doc.Index1F;
-            } else if (c > 31) {
-                // Not offered (more than 24 colours): stays as drawn, still illegal.
-                leftovers.push_back({x, y, uint8_t(c)});
-                c = a & 31;
+        // Function re-mapping (elastic to terry ...) and colour re-mapping.
+        std::array<int, 256> funcTarget{};
+        std::array<int, 256> colourTarget;
+        colourTarget.fill(-1);
+        for (size_t i = 0; i < n; ++i) {
+            const int s = m.Sources[i] & 255, t = m.Targets[i];
+            if (t == s)
+                continue;
+            if (m.ImageWasLegal && isFunction(s)) {
+                if (isFunction(t))
+                    funcTarget[size_t(s)] = t;
+                continue;
             }
-            row[size_t(x)] = uint8_t(functions | c);
+            if (colourTarget[size_t(s)] < 0)
+                colourTarget[size_t(s)] = t;
         }
-    }
 
-    if (layers)
-        layers->RenderSingle();
-    else
-        doc.RenderLayer();
-    if (doc.EditLayer == LayerColors)
-        for (const Leftover& l : leftovers)
-            doc.CanvasLine(l.y)[l.x] = l.p;
-    doc.SetLegalityPassed(leftovers.empty());
+        const bool fromCanvas = !m.ImageWasLegal && m.ColoursOnCanvas;
+        struct Leftover {
+            int x, y;
+            uint8_t p;
+        };
+        std::vector<Leftover> leftovers;
+        for (int y = 0; y < doc.PatternHeight; ++y) {
+            PlaneRow& row = doc.StitchPlane[size_t(y)];
+            const uint8_t* line = doc.CanvasLine(y);
+            const int w = std::min(doc.PatternWidth, int(row.size()));
+            for (int x = 0; x < w; ++x) {
+                const uint8_t a = row[size_t(x)];
+                int c = fromCanvas ? line[x] : (a & 31);
+                // Each function bit stays or becomes its target function; a stitch
+                // that ends up with one function twice keeps it once.
+                int functions = 0;
+                for (int bit : {128, 64, 32})
+                    if (a & bit)
+                        functions |= funcTarget[size_t(bit)] ? funcTarget[size_t(bit)] : bit;
+                const int t = colourTarget[size_t(c)];
+                if (t >= 0)
+                    c = t;
+                if (isFunction(c)) {
+                    // A colour given a function: the stitch knits 1F with it.
+                    functions |= c;
+                    c = doc.Index1F;
+                } else if (c > 31) {
+                    // Not offered (more than 24 colours): stays as drawn, still illegal.
+                    leftovers.push_back({x, y, uint8_t(c)});
+                    c = a & 31;
+                }
+                row[size_t(x)] = uint8_t(functions | c);
+            }
+        }
+
+        if (layers)
+            layers->RenderSingle();
+        else
+            doc.RenderLayer();
+        if (doc.EditLayer == LayerColors)
+            for (const Leftover& l : leftovers)
+                doc.CanvasLine(l.y)[l.x] = l.p;
+        doc.SetLegalityPassed(leftovers.empty());
+        return true;
+    };
+    if (undoStep) {
+        ctx.Edit(QStringLiteral("Colour configuration"), QRect(), change);
+    } else {
+        doc.MarkModified();
+        change(doc);
+    }
     if (ctx.View())
         ctx.View()->SetNeedRender(true);
     return n > 0;

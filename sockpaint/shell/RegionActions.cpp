@@ -169,7 +169,10 @@ void RegionActions::FreeRotation()
     // Its captions come from the translation file's "Rotate" section when shown.
     if (auto* main = qobject_cast<TMainfrm*>(&m_window); main && m_english)
         ObjectTranslate::applyPaintForm(&dlg, main->Translations(), QStringLiteral("Rotate"), false);
-    dlg.exec();
+    if (dlg.exec() == QDialog::Accepted)
+        tool->FinishRotation();
+    else
+        tool->CancelRotation();
     done();
 }
 

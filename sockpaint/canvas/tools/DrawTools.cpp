@@ -447,7 +447,7 @@ void TDrawPolygonTool::Commit()
 void TDotTool::MouseDown(TMouseButton button, TShiftState, int x, int y)
 {
     const QPoint c(x, y);
-    ctx.SaveUndoState();
+    m_stroke = ctx.BeginEdit(QStringLiteral("Pencil"));
     AnchorPoint = c;
     startStroke(*Points, c);
     // A press plots one pixel: the pen width applies to strokes only.
@@ -455,6 +455,7 @@ void TDotTool::MouseDown(TMouseButton button, TShiftState, int x, int y)
         ctx.Operations().PlotDrawColor(x, y);
     else if (button == TMouseButton::Right)
         ctx.Operations().PlotBackground(x, y);
+    m_stroke.Touch(QRect(c, QSize(1, 1)));
     ctx.CellsChanged(QRect(c, QSize(1, 1)));
 }
 
@@ -470,17 +471,26 @@ void TDotTool::MouseMove(TShiftState shift, int x, int y)
         ctx.Operations().DrawLine(p0, c, false);
     else
         ctx.Operations().EraseLine(p0, c, false);
-    ctx.CellsChanged(withPen(QRect(p0, c).normalized(), ctx.LineWidth()));
+    const QRect cells = withPen(QRect(p0, c).normalized(), ctx.LineWidth());
+    m_stroke.Touch(cells);
+    ctx.CellsChanged(cells);
 }
 
 void TDotTool::MouseUp(TMouseButton, TShiftState, int, int)
 {
     Points->ClearPoints();
+    m_stroke.Finish();
 }
 
 void TDotTool::Cancel()
 {
     Points->ClearPoints();
+    m_stroke.Cancel();
+}
+
+void TDotTool::Commit()
+{
+    m_stroke.Finish();
 }
 
 void TDotTool::KeyDown(int& key)
@@ -516,9 +526,10 @@ void TDotTool::KeyDown(int& key)
 void TclearTool::MouseDown(TMouseButton, TShiftState, int x, int y)
 {
     const QPoint c(x, y);
-    ctx.SaveUndoState();
+    m_stroke = ctx.BeginEdit(QStringLiteral("Eraser"));
     startStroke(*Points, c);
     ctx.Operations().ErasePixel(x, y);
+    m_stroke.Touch(QRect(c, QSize(1, 1)));
     ctx.CellsChanged(QRect(c, QSize(1, 1)));
 }
 
@@ -535,18 +546,27 @@ void TclearTool::MouseMove(TShiftState shift, int x, int y)
     // while the eraser stays current, so the eraser turns it on again.
     ctx.Paint().SetEraserMode(true);
     ctx.Operations().DrawLine(p0, c, false);
-    ctx.CellsChanged(withPen(QRect(p0, c).normalized(), ctx.LineWidth()));
+    const QRect cells = withPen(QRect(p0, c).normalized(), ctx.LineWidth());
+    m_stroke.Touch(cells);
+    ctx.CellsChanged(cells);
 }
 
 void TclearTool::MouseUp(TMouseButton, TShiftState, int, int)
 {
     Points->ClearPoints();
+    m_stroke.Finish();
 }
 
 void TclearTool::Cancel()
 {
     ctx.Paint().SetEraserMode(false);
     Points->ClearPoints();
+    m_stroke.Cancel();
+}
+
+void TclearTool::Commit()
+{
+    m_stroke.Finish();
 }
 
 // ---------------------------------------------------------------------------
@@ -567,77 +587,80 @@ void TAddTool::MouseDown(TMouseButton button, TShiftState, int x, int y)
         return;
     const bool insert = button == TMouseButton::Left;
 
-    ctx.SaveUndoState();
-    Plane& plane = doc.EditLayer <= LayerTerry ? doc.StitchPlane : doc.ShuttlePlane;
-    const uint8_t blankPixel = uint8_t(doc.EditLayer == LayerMainShuttle ? PaletteIndex::MainShuttleFirst : doc.Index1F);
-    const uint8_t blankByte = uint8_t(doc.EditLayer <= LayerTerry ? doc.Index1F : 1);
-    const bool planes = !ctx.SingleLayer && int(plane.size()) >= ph;
-    const int count = std::clamp(ctx.RowToolCount, 1, 10);
-    const int cw = canvas.width();
+    const QString name = columns ? (insert ? QStringLiteral("Insert columns") : QStringLiteral("Delete columns"))
+                                 : (insert ? QStringLiteral("Insert rows") : QStringLiteral("Delete rows"));
+    // Everything from the press on moves: the whole canvas is redrawn.
+    ctx.Edit(name, QRect(), [&](PatternDocument&) {
+        Plane& plane = doc.EditLayer <= LayerTerry ? doc.StitchPlane : doc.ShuttlePlane;
+        const uint8_t blankPixel = uint8_t(doc.EditLayer == LayerMainShuttle ? PaletteIndex::MainShuttleFirst : doc.Index1F);
+        const uint8_t blankByte = uint8_t(doc.EditLayer <= LayerTerry ? doc.Index1F : 1);
+        const bool planes = !ctx.SingleLayer && int(plane.size()) >= ph;
+        const int count = std::clamp(ctx.RowToolCount, 1, 10);
+        const int cw = canvas.width();
 
-    for (int n = 0; n < count; ++n) {
-        if (columns) {
-            const int tail = pw - 1 - x;   // stitches right of x that move
-            for (int r = 0; r < ph; ++r) {
-                uchar* line = canvas.scanLine(r);
-                uint8_t* bytes = planes && int(plane[size_t(r)].size()) >= pw ? plane[size_t(r)].data() : nullptr;
-                if (insert) {
-                    std::memmove(line + x + 1, line + x, size_t(tail));
-                    line[x] = blankPixel;
-                    if (bytes) {
-                        std::memmove(bytes + x + 1, bytes + x, size_t(tail));
-                        bytes[x] = blankByte;
-                    }
-                } else {
-                    std::memmove(line + x, line + x + 1, size_t(tail));
-                    line[pw - 1] = blankPixel;
-                    if (bytes) {
-                        std::memmove(bytes + x, bytes + x + 1, size_t(tail));
-                        bytes[pw - 1] = blankByte;
+        for (int n = 0; n < count; ++n) {
+            if (columns) {
+                const int tail = pw - 1 - x;   // stitches right of x that move
+                for (int r = 0; r < ph; ++r) {
+                    uchar* line = canvas.scanLine(r);
+                    uint8_t* bytes = planes && int(plane[size_t(r)].size()) >= pw ? plane[size_t(r)].data() : nullptr;
+                    if (insert) {
+                        std::memmove(line + x + 1, line + x, size_t(tail));
+                        line[x] = blankPixel;
+                        if (bytes) {
+                            std::memmove(bytes + x + 1, bytes + x, size_t(tail));
+                            bytes[x] = blankByte;
+                        }
+                    } else {
+                        std::memmove(line + x, line + x + 1, size_t(tail));
+                        line[pw - 1] = blankPixel;
+                        if (bytes) {
+                            std::memmove(bytes + x, bytes + x + 1, size_t(tail));
+                            bytes[pw - 1] = blankByte;
+                        }
                     }
                 }
+                continue;
             }
-            continue;
+            // Rows move whole: stitch pixels, control pixels, the control bytes
+            // and (unless only the picture shifts) the stitch bytes.
+            auto moveRow = [&](int to, int from) {
+                std::memcpy(canvas.scanLine(to), canvas.constScanLine(from), size_t(cw));
+                if (int(plane.size()) < ph)
+                    return;
+                PlaneRow& dst = plane[size_t(to)];
+                const PlaneRow& src = plane[size_t(from)];
+                if (int(dst.size()) < pw + 2 || int(src.size()) < pw + 2)
+                    return;
+                dst[size_t(pw)] = src[size_t(pw)];
+                dst[size_t(pw) + 1] = src[size_t(pw) + 1];
+                if (planes)
+                    std::copy(src.begin(), src.begin() + pw, dst.begin());
+            };
+            auto blankRow = [&](int r) {
+                uchar* line = canvas.scanLine(r);
+                std::memset(line, blankPixel, size_t(pw));
+                std::memset(line + pw, PaletteIndex::ControlClear, size_t(std::max(0, cw - pw)));
+                if (int(plane.size()) < ph)
+                    return;
+                PlaneRow& row = plane[size_t(r)];
+                if (int(row.size()) < pw + 2)
+                    return;
+                row[size_t(pw)] = 0;
+                row[size_t(pw) + 1] = 0;
+                if (planes)
+                    std::fill(row.begin(), row.begin() + pw, blankByte);
+            };
+            if (insert) {
+                for (int r = ph - 1; r > y; --r)
+                    moveRow(r, r - 1);
+                blankRow(y);
+            } else {
+                for (int r = y; r < ph - 1; ++r)
+                    moveRow(r, r + 1);
+                blankRow(ph - 1);
+            }
         }
-        // Rows move whole: stitch pixels, control pixels, the control bytes
-        // and (unless only the picture shifts) the stitch bytes.
-        auto moveRow = [&](int to, int from) {
-            std::memcpy(canvas.scanLine(to), canvas.constScanLine(from), size_t(cw));
-            if (int(plane.size()) < ph)
-                return;
-            PlaneRow& dst = plane[size_t(to)];
-            const PlaneRow& src = plane[size_t(from)];
-            if (int(dst.size()) < pw + 2 || int(src.size()) < pw + 2)
-                return;
-            dst[size_t(pw)] = src[size_t(pw)];
-            dst[size_t(pw) + 1] = src[size_t(pw) + 1];
-            if (planes)
-                std::copy(src.begin(), src.begin() + pw, dst.begin());
-        };
-        auto blankRow = [&](int r) {
-            uchar* line = canvas.scanLine(r);
-            std::memset(line, blankPixel, size_t(pw));
-            std::memset(line + pw, PaletteIndex::ControlClear, size_t(std::max(0, cw - pw)));
-            if (int(plane.size()) < ph)
-                return;
-            PlaneRow& row = plane[size_t(r)];
-            if (int(row.size()) < pw + 2)
-                return;
-            row[size_t(pw)] = 0;
-            row[size_t(pw) + 1] = 0;
-            if (planes)
-                std::fill(row.begin(), row.begin() + pw, blankByte);
-        };
-        if (insert) {
-            for (int r = ph - 1; r > y; --r)
-                moveRow(r, r - 1);
-            blankRow(y);
-        } else {
-            for (int r = y; r < ph - 1; ++r)
-                moveRow(r, r + 1);
-            blankRow(ph - 1);
-        }
-    }
-    if (ToolView* view = ctx.View())
-        view->SetNeedRender(true);
+        return true;
+    });
 }

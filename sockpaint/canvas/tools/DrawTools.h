@@ -5,6 +5,8 @@
 // canvas bitmap, each change after an undo snapshot.
 #include "untToolClass.h"
 
+#include "sockpaint/document/PatternDocument.h"
+
 // Shared press/drag/handle/move/commit interaction of the two-point shapes.
 class TShapeTool : public TAbstractTool {
 public:
@@ -101,7 +103,12 @@ public:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // Cancel takes the stroke under way back; Commit keeps it.
     void Cancel() override;
+    void Commit() override;
+
+private:
+    EditInProgress m_stroke;
 };
 
 // Eraser: like the pencil, but pixels get the colour beneath the edited layer.
@@ -112,6 +119,10 @@ public:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Cancel() override;
+    void Commit() override;
+
+private:
+    EditInProgress m_stroke;
 };
 
 // Rows and columns: left press inserts, right press deletes, RowToolCount times.

@@ -156,6 +156,15 @@ bool PaintContext::Edit(const QString& name, const QRect& cells, const std::func
     return done;
 }
 
+EditInProgress PaintContext::BeginEdit(const QString& name)
+{
+    EditInProgress edit = m_document->BeginEdit(name, [this] {
+        emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
+    });
+    emit undoStateChanged(m_undo->CanUndo(), m_undo->CanRedo());
+    return edit;
+}
+
 void PaintContext::SaveUndoState()
 {
     m_undo->SaveUndoState();

@@ -15,6 +15,7 @@
 #include <vector>
 
 class PatternDocument;
+class EditInProgress;
 class TPaletteManager;
 class TColorManager;
 class TGraphicPaint;
@@ -128,8 +129,12 @@ public:
     // first; a command's (pendingTool true) does.
     bool Edit(const QString& name, const QRect& cells, const std::function<bool(PatternDocument&)>& change,
               bool pendingTool = false);
+    // A change over several events (a stroke, a drag): the document's
+    // BeginEdit, with the undo and redo entries following its start and end.
+    EditInProgress BeginEdit(const QString& name);
     // An undo snapshot before a change the caller then makes itself; the step
-    // counts as a change (also when snapshots are off).
+    // counts as a change (also when snapshots are off). Editor code uses Edit
+    // or BeginEdit.
     void SaveUndoState();
     // An undo snapshot before something that may leave the picture as it is
     // (a selection click): a change only when the canvas is written before

@@ -198,6 +198,7 @@ RegionCommandResult RunRegionCommand(PaintContext& ctx, RegionCommand c)
         out.directionBox = 0;
         tool->SetSelectMode(TSelectTool::smRotate);
         tool->RotateSelection(0, 0, c == RegionCommand::ac90rec ? 90 : -90);
+        tool->FinishRotation();
         break;
     case RegionCommand::acRotate:
         if (canvasEmpty(ctx))

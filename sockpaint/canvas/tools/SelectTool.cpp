@@ -87,7 +87,7 @@ void TSelectTool::snapshotOnce()
     if (m_dragSnapshotTaken)
         return;
     m_dragSnapshotTaken = true;
-    ctx.SaveUndoState();
+    m_drag = ctx.BeginEdit(QStringLiteral("Drag selection"));
 }
 
 void TSelectTool::copySelection()
@@ -298,7 +298,9 @@ void TSelectTool::MouseMove(TShiftState shift, int x, int y)
             const QPoint d = clampMove(c - AnchorPoint);
             if (!d.isNull()) {
                 snapshotOnce();
+                const QRect from = qrectOf(FloatRect);
                 moveFloating(d, false);
+                m_drag.Touch(from.united(qrectOf(FloatRect)));
                 AnchorPoint += d;
             }
         }
@@ -321,6 +323,7 @@ void TSelectTool::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     (void)button, (void)shift, (void)x, (void)y;
     if (ToolState == tsNothing || ToolState == tsDragSelection) {
+        m_drag.Finish();
         ShowToolHandles();
         ToolState = tsNothing;
         return;
@@ -393,6 +396,9 @@ void TSelectTool::KeyDown(int& key)
 
 void TSelectTool::Cancel()
 {
+    // What a rotation or a drag drew stays, as the picture shows it.
+    m_rotation.Finish();
+    m_drag.Finish();
     if (Points->PointCount() == 0)
         return;
     if (ToolView* v = ctx.View())
@@ -457,7 +463,7 @@ void TSelectTool::SetSelectMode(int m)
         break;
     case smRotate:
         if (both) {
-            ctx.SaveUndoState();
+            m_rotation = ctx.BeginEdit(QStringLiteral("Rotate"));
             ctx.Operations().TakeSnapshot();
         }
         break;
@@ -696,10 +702,14 @@ bool TSelectTool::RotateSelection(int dx, int dy, double angle)
     }
     TGraphOperation& ops = ctx.Operations();
     if (!ops.HasSnapshot()) {
-        ctx.SaveUndoState();
+        m_rotation = ctx.BeginEdit(QStringLiteral("Rotate"));
         ops.TakeSnapshot();
+    } else if (!m_rotation.IsOpen()) {
+        // Turning on from the snapshot of a rotation that ended is a step too.
+        m_rotation = ctx.BeginEdit(QStringLiteral("Rotate"));
     }
     ops.RotateRect(box.Left, box.Top, box.Width(), box.Height(), angle, dx, dy);
+    m_rotation.Touch(qrectOf(box));
     FloatRect = box;
     ops.CopyRectToBitmap(FloatBitmap, box);
     if (!sameSize(UnderBitmap, box)) {
@@ -711,6 +721,20 @@ bool TSelectTool::RotateSelection(int dx, int dy, double angle)
     refresh(box);
     ShowToolHandles();
     return true;
+}
+
+void TSelectTool::FinishRotation()
+{
+    m_rotation.Finish();
+}
+
+void TSelectTool::CancelRotation()
+{
+    if (!m_rotation.IsOpen())
+        return;
+    m_rotation.Cancel();
+    // The rotation snapshot belonged to the step taken back.
+    ctx.Operations().DropSnapshot();
 }
 
 bool TSelectTool::ApplyFixedScale()

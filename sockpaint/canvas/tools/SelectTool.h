@@ -7,6 +7,7 @@
 #include "untToolClass.h"
 
 #include "sockpaint/canvas/CanvasTypes.h"
+#include "sockpaint/document/PatternDocument.h"
 
 #include <QImage>
 
@@ -55,6 +56,10 @@ public:
     // Turns the selection by `angle` degrees and shifts it, always from the
     // rotation snapshot taken when the rotation started.
     bool RotateSelection(int dx, int dy, double angle);
+    // A rotation under way is one undo step: kept (OK), or taken back with
+    // the step (the rotate dialog's Cancel).
+    void FinishRotation();
+    void CancelRotation();
     // Scales the lifted content by FixedScalePercent (the scale dialog's OK).
     bool ApplyFixedScale();
     // The text command: the text bitmap (non-zero = ink) floats at `at` as a
@@ -85,8 +90,11 @@ private:
     void mirror();
     void markFunction(bool terry, QPoint c);
     bool insidePattern(const TCellRect& r) const;
-    // One undo step for the drag that is under way, at its first real move.
+    // One undo step for the drag that is under way, at its first real move;
+    // the release ends it.
     void snapshotOnce();
 
     bool m_dragSnapshotTaken = true;
+    EditInProgress m_rotation;
+    EditInProgress m_drag;
 };

@@ -317,7 +317,10 @@ TEST(MainWindow, TitleMarkShowsOnlyAChangeAgainstTheSavedPattern)
     EXPECT_FALSE(marked()) << "a selection click changes nothing";
 
     r.find<QAbstractButton>("TBDot")->click();
-    QTest::mouseClick(r.w->ZoomImage(), Qt::LeftButton, {}, QPoint(12, 12));
+    // A dot that changes a cell: a new pattern draws in its ground colour,
+    // and the pattern (20 x 10 at zoom 1) ends above the first click's row.
+    r.w->Context().SetDrawingColor(r.w->ColorButton(7)->Tag());
+    QTest::mouseClick(r.w->ZoomImage(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(marked());
     r.find<QAction>("TBUndo")->trigger();
     r.find<QAction>("TBUndo")->trigger();   // and the selection click's step

@@ -244,3 +244,127 @@ TEST_F(EditPathTest, ASettingChangedInsideAnEditIsOneStepUndoneBackToUnmodified)
     undo();
     EXPECT_TRUE(modified());
 }
+
+TEST_F(EditPathTest, AStrokeOfSeveralMovesIsOneNamedStepUndoneWhole)
+{
+    save();
+    const QImage start = doc().Canvas.copy();
+    const History before = history();
+    std::vector<QRect> told;
+    QObject::connect(&doc(), &PatternDocument::contentsChanged, [&told](const QRect& r) { told.push_back(r); });
+    tool(ToolCommand::TBDot);
+    press(2, 2);
+    move(6, 2);
+    move(6, 5);
+    move(3, 7);
+    EXPECT_TRUE(told.empty()) << "the stroke is told once, at its end";
+    release(3, 7);
+    ASSERT_EQ(px(4, 2), kDraw);
+    ASSERT_EQ(px(6, 4), kDraw);
+    EXPECT_EQ(history().cursor, before.cursor + 1);
+    EXPECT_EQ(ctx->Undo().StepName(history().cursor), QStringLiteral("Pencil"));
+    EXPECT_TRUE(modified());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains(QRect(QPoint(2, 2), QPoint(6, 7)))) << "the stroke's bounding cells";
+
+    undo();
+    EXPECT_EQ(doc().Canvas, start) << "undo takes the whole stroke back";
+    EXPECT_EQ(history().cursor, before.cursor);
+    EXPECT_FALSE(modified());
+    redo();
+    EXPECT_EQ(px(4, 2), kDraw);
+    EXPECT_EQ(px(6, 4), kDraw);
+    EXPECT_TRUE(modified());
+}
+
+TEST_F(EditPathTest, AStrokeThatChangesNoCellIsAStepButNoChange)
+{
+    // A line of the drawing colour, saved; then strokes over it that leave
+    // every cell as it was: the pencil over the same colour, the eraser over
+    // the ground.
+    tool(ToolCommand::TBDot);
+    press(2, 3);
+    move(9, 3);
+    release(9, 3);
+    save();
+    const QImage saved = doc().Canvas.copy();
+
+    struct Case {
+        ToolCommand tool;
+        QPoint from, to;
+    };
+    const Case cases[] = {
+        {ToolCommand::TBDot, {3, 3}, {8, 3}},
+        {ToolCommand::Eraser, {2, 8}, {9, 8}},
+    };
+    for (const Case& c : cases) {
+        tool(c.tool);
+        const int cursor = history().cursor;
+        drag(c.from, c.to);
+        EXPECT_EQ(doc().Canvas, saved) << int(c.tool);
+        EXPECT_EQ(history().cursor, cursor + 1) << int(c.tool) << ": the snapshot is still taken at the press";
+        EXPECT_FALSE(modified()) << int(c.tool);
+    }
+    undo();
+    undo();
+    EXPECT_FALSE(modified()) << "undoing the empty strokes stays at the saved content";
+
+    // A stroke that does change a cell is a change again.
+    redo();
+    redo();
+    tool(ToolCommand::TBDot);
+    drag({8, 3}, {8, 4});
+    EXPECT_TRUE(modified());
+}
+
+TEST_F(EditPathTest, ACancelledStrokeLeavesDocumentAndHistoryAsTheyWere)
+{
+    for (ToolCommand c : {ToolCommand::TBDot, ToolCommand::Eraser}) {
+        newDocument(20, 12);
+        tool(ToolCommand::TBDot);
+        drag({1, 1}, {1, 9});   // something for the eraser to take
+        save();
+        const QImage start = doc().Canvas.copy();
+        const History before = history();
+
+        tool(c);
+        press(0, 5);
+        move(5, 5);
+        move(5, 8);
+        ASSERT_NE(doc().Canvas, start) << int(c) << ": the stroke draws while it goes";
+        ctx->Tools().CurrentTool()->Cancel();   // what Esc does
+        release(5, 8);
+        EXPECT_EQ(doc().Canvas, start) << int(c);
+        EXPECT_EQ(history(), before) << int(c);
+        EXPECT_FALSE(modified()) << int(c);
+
+        // The next stroke is a step of its own again.
+        drag({3, 2}, {6, 2});
+        EXPECT_EQ(history().cursor, before.cursor + 1) << int(c);
+        undo();
+        EXPECT_EQ(doc().Canvas, start) << int(c);
+    }
+}
+
+TEST_F(EditPathTest, ADragOfTheSelectionIsOneStepFromItsFirstMoveToItsRelease)
+{
+    dot(3, 3);
+    save();
+    tool(ToolCommand::TBSelect);
+    press(2, 2);
+    move(4, 4);
+    release(4, 4);
+    const QImage selected = doc().Canvas.copy();
+    const int cursor = history().cursor;
+    press(3, 3);
+    move(5, 3);
+    move(7, 4);
+    move(8, 6);
+    release(8, 6);
+    ASSERT_EQ(px(8, 6), kDraw);
+    EXPECT_EQ(history().cursor, cursor + 1);
+    EXPECT_EQ(ctx->Undo().StepName(history().cursor), QStringLiteral("Drag selection"));
+    EXPECT_TRUE(modified());
+    undo();
+    EXPECT_EQ(doc().Canvas, selected) << "undo takes the whole drag back";
+}

@@ -206,6 +206,42 @@ TEST_F(SelectTest, FreeRotationStartsFromTheSnapshotAndCancelRestores)
     EXPECT_EQ(doc().Canvas, start);
 }
 
+TEST_F(SelectTest, TheRotateDialogsCancelLeavesTheHistoryAsItWasItsOkKeepsOneStep)
+{
+    fill(2, 2, 6, 2, 1);
+    doc().SetModified(false);   // saved
+    const QImage start = canvasCopy();
+    for (const bool ok : {false, true}) {
+        select({2, 0}, {6, 4});   // a selection click: a step, but no change
+        TUndoManager& u = ctx->Undo();
+        const int cursor = u.UndoCursor(), top = u.UndoTop();
+        const bool canUndo = u.CanUndo(), canRedo = u.CanRedo();
+        const bool modified = doc().DocumentModified;
+        ASSERT_TRUE(RunRegionCommand(*ctx, RegionCommand::acRotate).ran);
+        // What the dialog does: each bar turns from the snapshot, Cancel turns back to 0 first.
+        sel().RotateSelection(0, 0, 30);
+        sel().RotateSelection(1, 0, 90);
+        if (ok) {
+            sel().FinishRotation();
+            EXPECT_EQ(u.UndoCursor(), cursor + 1);
+            EXPECT_EQ(u.StepName(u.UndoCursor()), QStringLiteral("Rotate"));
+            EXPECT_TRUE(doc().DocumentModified);
+            undo();
+            EXPECT_EQ(doc().Canvas, start);
+            EXPECT_EQ(doc().DocumentModified, modified);
+        } else {
+            sel().RotateSelection(0, 0, 0);
+            sel().CancelRotation();
+            EXPECT_EQ(doc().Canvas, start);
+            EXPECT_EQ(u.UndoCursor(), cursor);
+            EXPECT_EQ(u.UndoTop(), top);
+            EXPECT_EQ(u.CanUndo(), canUndo);
+            EXPECT_EQ(u.CanRedo(), canRedo);
+            EXPECT_EQ(doc().DocumentModified, modified);
+        }
+    }
+}
+
 TEST_F(SelectTest, FixedScaleDoublesAndHalvesAtTheSameCornerOrRefuses)
 {
     fill(1, 1, 5, 3, 2);   // 5 x 3
