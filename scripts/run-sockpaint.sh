@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Fresh machine to a running pattern editor: packages, build, start.
-# When the build is current (no source newer than the program), it starts at once.
+# When the build is current (no source, data file or guide page newer than the
+# last build this script made), it starts at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prog=./build/bin/sockpaint
-if [[ ! -x $prog || -n $(find CMakeLists.txt cmake common sockpaint sockchain tools data \
-                              -newer "$prog" -type f -print -quit 2>/dev/null) ]]; then
+stamp=./build/.run-sockpaint-built
+if [[ ! -x $prog || ! -e $stamp || -n $(find CMakeLists.txt cmake common sockpaint sockchain tools data docs/guide \
+                                            -newer "$stamp" -type f -print -quit 2>/dev/null) ]]; then
     bash scripts/setup-debian.sh
     bash scripts/build.sh
+    touch "$stamp"
 fi
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
     echo "sockpaint needs a graphical display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty)." >&2
