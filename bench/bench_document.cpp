@@ -30,7 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <jpeglib.h>
+#include "tests/JpegWriter.h"
 #include <vector>
 
 namespace {
@@ -190,40 +190,11 @@ BENCHMARK(BM_ConvertTo256_4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime
 QByteArray jpegFile(int w, int h, int components, int noise, bool progressive,
                     const std::vector<jpeg_scan_info>& script = {})
 {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = components;
-    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    if (!script.empty()) {
-        c.scan_info = script.data();
-        c.num_scans = int(script.size());
-    } else if (progressive) {
-        jpeg_simple_progression(&c);
-    }
-    jpeg_start_compress(&c, TRUE);
     QRandomGenerator rng(5);
-    std::vector<JSAMPLE> row(size_t(w) * size_t(components));
-    while (c.next_scanline < c.image_height) {
-        const int y = int(c.next_scanline);
+    return writeJpeg(w, h, components, progressive, script, [&](int y, std::vector<JSAMPLE>& row) {
         for (size_t i = 0; i < row.size(); ++i)
             row[i] = JSAMPLE((int(i) / 5 + y / 3 + (noise ? int(rng.generate() % uint(noise)) : 0)) % 256);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray data(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return data;
+    });
 }
 
 void decodeEach(benchmark::State& state, const QByteArray& file)

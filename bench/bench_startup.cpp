@@ -296,21 +296,7 @@ int main(int argc, char** argv)
     const QStringList modes[3] = {{QStringLiteral("--bare")}, {QStringLiteral("--menus"), menus}, {QStringLiteral("--paint")}};
     for (int i = 0; i < runs * 3; ++i) {
         const int mode = i % 3;
-        QProcess p;
-        p.setStandardErrorFile(QProcess::nullDevice());
-        QElapsedTimer t;
-        t.start();
-        p.start(self, modes[mode]);
-        double ms = -1;
-        while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
-            if (p.canReadLine() && p.readLine().startsWith("painted")) {
-                ms = double(t.nsecsElapsed()) / 1e6;
-                break;
-            }
-            if (!p.waitForReadyRead(30000) && p.state() == QProcess::NotRunning && !p.canReadLine())
-                break;
-        }
-        p.waitForFinished(30000);
+        const double ms = timeChild(self, modes[mode]);
         if (ms < 0) {
             std::fprintf(stderr, "a run (%s) never painted\n", qPrintable(modes[mode].first()));
             return 1;

@@ -89,13 +89,14 @@ QByteArray hashOf(const QString& path)
 
 }
 
-FileStamp FileStamp::of(const QString& path)
+template <class Hash>
+FileStamp FileStamp::make(const QString& path, Hash hash)
 {
     FileStamp s;
     Meta m;
     if (path.isEmpty() || !metaOf(path, m))
         return s;
-    s.m_hash = hashOf(path);
+    s.m_hash = hash();
     if (s.m_hash.isEmpty())
         return s;
     s.m_path = path;
@@ -104,19 +105,14 @@ FileStamp FileStamp::of(const QString& path)
     return s;
 }
 
+FileStamp FileStamp::of(const QString& path)
+{
+    return make(path, [&] { return hashOf(path); });
+}
+
 FileStamp FileStamp::of(const QString& path, const QByteArray& bytesRead)
 {
-    FileStamp s;
-    Meta m;
-    if (path.isEmpty() || !metaOf(path, m))
-        return s;
-    s.m_hash = hashOf(bytesRead);
-    if (s.m_hash.isEmpty())
-        return s;
-    s.m_path = path;
-    s.m_size = m.size;
-    s.m_modifiedNs = m.modifiedNs;
-    return s;
+    return make(path, [&] { return hashOf(bytesRead); });
 }
 
 bool FileStamp::changedOnDisk() const

@@ -28,6 +28,9 @@ public:
     bool operator==(const FileStamp&) const = default;
 
 private:
+    // A stamp of `path` whose bytes `hash()` hashes; empty when either fails.
+    template <class Hash>
+    static FileStamp make(const QString& path, Hash hash);
     QString m_path;
     qint64 m_size = -1;
     qint64 m_modifiedNs = 0;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QColor>
 
+#include <sys/resource.h>
+
 struct ToolRun {
     int exitCode = -1;
     QByteArray out;
@@ -14,9 +16,15 @@ struct ToolRun {
     QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
 };
 
-inline ToolRun socktool(const QStringList& args)
+// The tool may use at most `addressLimit` bytes of address space (0: no limit).
+inline ToolRun socktool(const QStringList& args, qint64 addressLimit = 0)
 {
     QProcess p;
+    if (addressLimit > 0)
+        p.setChildProcessModifier([addressLimit] {
+            const rlimit lim{rlim_t(addressLimit), rlim_t(addressLimit)};
+            setrlimit(RLIMIT_AS, &lim);
+        });
     p.start(QStringLiteral(SOCKTOOL_PATH), args);
     ToolRun r;
     if (!p.waitForFinished(120000))

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SocktoolRun.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,30 +27,12 @@
 
 namespace {
 
-struct ToolResult {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
+using ToolResult = ToolRun;
 
-// The tool may use at most `addressLimit` bytes of address space (0: no limit).
-ToolResult socktool(const QStringList& args, qint64 addressLimit = 0)
+// socktool's pattern commands.
+ToolResult socktoolPattern(const QStringList& args, qint64 addressLimit = 0)
 {
-    QProcess p;
-    if (addressLimit > 0)
-        p.setChildProcessModifier([addressLimit] {
-            const rlimit lim{rlim_t(addressLimit), rlim_t(addressLimit)};
-            setrlimit(RLIMIT_AS, &lim);
-        });
-    p.start(QStringLiteral(SOCKTOOL_PATH), QStringList{QStringLiteral("pattern")} + args);
-    ToolResult r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return socktool(QStringList{QStringLiteral("pattern")} + args, addressLimit);
 }
 
 QByteArray fileBytes(const QString& path)
@@ -99,8 +83,8 @@ protected:
     QJsonObject blankJson(int w, int h)
     {
         const QString file = path("blank.cdf");
-        EXPECT_EQ(socktool({"new", "--width", QString::number(w), "--height", QString::number(h), file}).exitCode, 0);
-        const ToolResult dump = socktool({"dump", file});
+        EXPECT_EQ(socktoolPattern({"new", "--width", QString::number(w), "--height", QString::number(h), file}).exitCode, 0);
+        const ToolResult dump = socktoolPattern({"dump", file});
         EXPECT_EQ(dump.exitCode, 0);
         return dump.json();
     }
@@ -112,7 +96,7 @@ protected:
         QStringList args{"load", in, out};
         if (yes)
             args << "--yes";
-        return socktool(args);
+        return socktoolPattern(args);
     }
 };
 
@@ -127,7 +111,7 @@ QString withByte(QString row, int x, int value)
 TEST_F(SocktoolPattern, NewWritesTheHeaderOfA144x500Pattern)
 {
     const QString file = path("new.cdf");
-    const ToolResult r = socktool({"new", "--width", "144", "--height", "500", file});
+    const ToolResult r = socktoolPattern({"new", "--width", "144", "--height", "500", file});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.json().value("width").toInt(), 144);
     const QByteArray b = fileBytes(file);
@@ -141,7 +125,7 @@ TEST_F(SocktoolPattern, NewWritesTheHeaderOfA144x500Pattern)
     EXPECT_EQ(at(b, 28), 7);
 
     const QString six = path("six.hly");
-    ASSERT_EQ(socktool({"new", "--width", "10", "--height", "3", "--machine", "6", six}).exitCode, 0);
+    ASSERT_EQ(socktoolPattern({"new", "--width", "10", "--height", "3", "--machine", "6", six}).exitCode, 0);
     const QByteArray s = fileBytes(six);
     EXPECT_EQ(at(s, 28), 6);
     EXPECT_EQ(at(s, 298), 0);     // "R1" (0, 128, 255) at the 6F position
@@ -179,7 +163,7 @@ TEST_F(SocktoolPattern, DumpAndLoadRoundTripByteForByte)
     const QString first = path("first.hly");
     const ToolResult loaded = load(edited, first);
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
-    const ToolResult again = socktool({"dump", first});
+    const ToolResult again = socktoolPattern({"dump", first});
     QJsonObject second = again.json();
     second.remove("file");
     edited.remove("file");
@@ -204,7 +188,7 @@ TEST_F(SocktoolPattern, ElasticFileDumpsAsAPattern)
     els.replace(32, 6, QByteArray(data, 6));
     const QString file = path("three.els");
     ASSERT_TRUE(writeBytes(file, els));
-    const ToolResult r = socktool({"dump", file});
+    const ToolResult r = socktoolPattern({"dump", file});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject json = r.json();
     EXPECT_EQ(json.value("width").toInt(), 3);
@@ -225,14 +209,14 @@ TEST_F(SocktoolPattern, RowCheckStopsLoadAndCheckUnlessYes)
     EXPECT_FALSE(QFileInfo::exists(out));
     ASSERT_EQ(load(json, out, true).exitCode, 0);
 
-    const ToolResult check = socktool({"check", out});
+    const ToolResult check = socktoolPattern({"check", out});
     EXPECT_EQ(check.exitCode, 1);
     const QJsonObject row = check.json().value("rowCheck").toObject();
     EXPECT_EQ(row.value("row").toInt(), 3);
     EXPECT_EQ(row.value("kind").toInt(), 1);
     EXPECT_TRUE(check.json().value("legalColors").toBool());
 
-    const ToolResult clean = socktool({"check", path("blank.cdf")});
+    const ToolResult clean = socktoolPattern({"check", path("blank.cdf")});
     EXPECT_EQ(clean.exitCode, 0);
     EXPECT_TRUE(clean.json().value("rowCheck").isNull());
 }
@@ -249,11 +233,11 @@ TEST_F(SocktoolPattern, ImportOfPicturesFromOtherPrograms)
         for (int x = 0; x < 24; ++x)
             eight.setPixel(x, y, uint(18 + (x / 6)));   // 18..21, far apart enough for the row check
     ASSERT_TRUE(eight.save(path("eight.bmp"), "BMP"));
-    const ToolResult r8 = socktool({"import", path("eight.bmp"), path("eight.cdf"), "--center"});
+    const ToolResult r8 = socktoolPattern({"import", path("eight.bmp"), path("eight.cdf"), "--center"});
     ASSERT_EQ(r8.exitCode, 0) << r8.err.toStdString();
     EXPECT_EQ(r8.json().value("width").toInt(), 144);
     EXPECT_FALSE(r8.json().value("converted").toBool());
-    const QJsonObject d8 = socktool({"dump", path("eight.cdf")}).json();
+    const QJsonObject d8 = socktoolPattern({"dump", path("eight.cdf")}).json();
     const QString row = d8.value("stitchPlane").toArray().at(0).toString();
     EXPECT_EQ(row.mid(2 * 60, 4), QStringLiteral("1212"));   // margin left of x0 = 60
     EXPECT_EQ(row.mid(2 * 66, 4), QStringLiteral("1313"));
@@ -265,11 +249,11 @@ TEST_F(SocktoolPattern, ImportOfPicturesFromOtherPrograms)
         for (int x = 0; x < 30; ++x)
             rgb.setPixel(x, y, qRgb(x * 8, y * 25, 128));
     ASSERT_TRUE(rgb.save(path("rgb.bmp"), "BMP"));
-    const ToolResult r24 = socktool({"import", path("rgb.bmp"), path("rgb.hly"), "--colors", "4", "--yes"});
+    const ToolResult r24 = socktoolPattern({"import", path("rgb.bmp"), path("rgb.hly"), "--colors", "4", "--yes"});
     ASSERT_EQ(r24.exitCode, 0) << r24.err.toStdString();
     EXPECT_TRUE(r24.json().value("converted").toBool());
     EXPECT_EQ(r24.json().value("width").toInt(), 30);
-    for (const QJsonValue& v : socktool({"dump", path("rgb.hly")}).json().value("stitchPlane").toArray())
+    for (const QJsonValue& v : socktoolPattern({"dump", path("rgb.hly")}).json().value("stitchPlane").toArray())
         for (int x = 0; x < 30; ++x)
             EXPECT_LT(v.toString().mid(2 * x, 2).toInt(nullptr, 16), 4);
 
@@ -279,7 +263,7 @@ TEST_F(SocktoolPattern, ImportOfPicturesFromOtherPrograms)
         for (int x = 0; x < 50; ++x)
             photo.setPixel(x, y, qRgb(x * 5, 255 - y * 6, (x * y) & 255));
     ASSERT_TRUE(photo.save(path("photo.jpg"), "JPG"));
-    const ToolResult rj = socktool({"import", path("photo.jpg"), path("photo.cdf"), "--yes"});
+    const ToolResult rj = socktoolPattern({"import", path("photo.jpg"), path("photo.cdf"), "--yes"});
     ASSERT_EQ(rj.exitCode, 0) << rj.err.toStdString();
     EXPECT_EQ(rj.json().value("height").toInt(), 40);
 }
@@ -296,18 +280,18 @@ TEST_F(SocktoolPattern, ImportStopsOnIllegalColoursAndRowChecks)
     img.setPixel(5, 0, 4);       // 2C shades 3 and 4 close together
     img.setPixel(10, 1, 200);    // an index that is no colour code
     ASSERT_TRUE(img.save(path("illegal.bmp"), "BMP"));
-    const ToolResult bad = socktool({"import", path("illegal.bmp"), path("illegal.cdf"), "--yes"});
+    const ToolResult bad = socktoolPattern({"import", path("illegal.bmp"), path("illegal.cdf"), "--yes"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("have illegal color")));
     EXPECT_FALSE(QFileInfo::exists(path("illegal.cdf")));
 
     img.setPixel(10, 1, 18);
     ASSERT_TRUE(img.save(path("rows.bmp"), "BMP"));
-    const ToolResult rows = socktool({"import", path("rows.bmp"), path("rows.cdf")});
+    const ToolResult rows = socktoolPattern({"import", path("rows.bmp"), path("rows.cdf")});
     EXPECT_EQ(rows.exitCode, 1);
     EXPECT_TRUE(rows.err.contains(QStringLiteral("0 line distance is less than 20")));
     EXPECT_FALSE(QFileInfo::exists(path("rows.cdf")));
-    EXPECT_EQ(socktool({"import", path("rows.bmp"), path("rows.cdf"), "--yes"}).exitCode, 0);
+    EXPECT_EQ(socktoolPattern({"import", path("rows.bmp"), path("rows.cdf"), "--yes"}).exitCode, 0);
 }
 
 TEST_F(SocktoolPattern, ExportWritesOneLayerAs8BitBmp)
@@ -317,7 +301,7 @@ TEST_F(SocktoolPattern, ExportWritesOneLayerAs8BitBmp)
     stitch[1] = withByte(stitch[1].toString(), 4, 0x92);   // elastic
     json["stitchPlane"] = stitch;
     ASSERT_EQ(load(json, path("el.cdf")).exitCode, 0);
-    const ToolResult r = socktool({"export", path("el.cdf"), path("el.bmp"), "--layer", "1"});
+    const ToolResult r = socktoolPattern({"export", path("el.cdf"), path("el.bmp"), "--layer", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QByteArray b = fileBytes(path("el.bmp"));
     ASSERT_GT(b.size(), 30);
@@ -331,7 +315,7 @@ TEST_F(SocktoolPattern, ExportWritesOneLayerAs8BitBmp)
 TEST_F(SocktoolPattern, BadInputAndUsageGiveExitTwo)
 {
     const QString valid = path("v.cdf");
-    ASSERT_EQ(socktool({"new", "--width", "8", "--height", "8", valid}).exitCode, 0);
+    ASSERT_EQ(socktoolPattern({"new", "--width", "8", "--height", "8", valid}).exitCode, 0);
     ASSERT_TRUE(writeBytes(path("cut.cdf"), fileBytes(valid).left(900)));
     ASSERT_TRUE(writeBytes(path("empty.hly"), QByteArray()));
     ASSERT_TRUE(writeBytes(path("junk.els"), QByteArray("HL")));
@@ -355,7 +339,7 @@ TEST_F(SocktoolPattern, BadInputAndUsageGiveExitTwo)
         {},
     };
     for (const QStringList& args : cases) {
-        const ToolResult r = socktool(args);
+        const ToolResult r = socktoolPattern(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.trimmed().isEmpty()) << args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
@@ -393,7 +377,7 @@ TEST_F(SocktoolPattern, BombsAndEndlessInputAreRefusedWithinAMemoryLimit)
     ASSERT_TRUE(claim("bomb.json", 65535, 65535));
     ASSERT_TRUE(claim("short.json", 5000, 5000));
     // A pattern header claiming 65535 x 65535, and a file that never ends.
-    ASSERT_EQ(socktool({"new", "--width", "8", "--height", "8", path("v.cdf")}).exitCode, 0);
+    ASSERT_EQ(socktoolPattern({"new", "--width", "8", "--height", "8", path("v.cdf")}).exitCode, 0);
     QByteArray header = fileBytes(path("v.cdf"));
     header[22] = header[23] = header[24] = header[25] = char(0xFF);
     ASSERT_TRUE(writeBytes(path("bomb.cdf"), header));
@@ -411,7 +395,7 @@ TEST_F(SocktoolPattern, BombsAndEndlessInputAreRefusedWithinAMemoryLimit)
         {{"dump", path("zero.cdf")}, "not a regular file"},   // a device is no pattern file
     };
     for (const Case& c : cases) {
-        const ToolResult r = socktool(c.args, kLimit);
+        const ToolResult r = socktoolPattern(c.args, kLimit);
         EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
     }
@@ -456,8 +440,8 @@ TEST_F(SocktoolPattern, JsonLoadsTakeAtMostTwiceTheirInput)
     // A real dump within the same bound, give or take the allocator's own
     // 2 MB: the input and the parsed text leave memory as soon as they are
     // used. (The address sanitizer keeps freed memory resident for a while.)
-    ASSERT_EQ(socktool({"new", "--width", "2000", "--height", "2000", path("big.cdf")}).exitCode, 0);
-    const ToolResult dump = socktool({"dump", path("big.cdf")});
+    ASSERT_EQ(socktoolPattern({"new", "--width", "2000", "--height", "2000", path("big.cdf")}).exitCode, 0);
+    const ToolResult dump = socktoolPattern({"dump", path("big.cdf")});
     ASSERT_EQ(dump.exitCode, 0);
     ASSERT_TRUE(writeBytes(path("big.json"), dump.out));
     const PeakRun tiny = socktoolPeak({"pattern", "load", path("tiny.json"), path("out.cdf")}, path("err.txt"));
@@ -479,17 +463,17 @@ TEST_F(SocktoolPattern, MainShuttleStrokesWithoutConfigurationAreReportedBeforeT
     EXPECT_TRUE(refused.err.contains(QStringLiteral("main-shuttle colours of 2 stitches"))) << refused.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
     ASSERT_EQ(load(json, out, true).exitCode, 0);
-    EXPECT_EQ(socktool({"dump", out}).json().value("shuttlePlane").toArray().at(0).toString().mid(0, 12),
+    EXPECT_EQ(socktoolPattern({"dump", out}).json().value("shuttlePlane").toArray().at(0).toString().mid(0, 12),
               QStringLiteral("000020000000"));
 
     // A file from elsewhere that carries such strokes: check reports them.
     QByteArray bytes = fileBytes(out);
     bytes[768 + 2 * 8 + 1] = 4;
     ASSERT_TRUE(writeBytes(out, bytes));
-    const ToolResult check = socktool({"check", out});
+    const ToolResult check = socktoolPattern({"check", out});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.json().value("mainShuttleDropped").toInt(), 1);
-    EXPECT_EQ(socktool({"check", path("blank.cdf")}).json().value("mainShuttleDropped").toInt(), 0);
+    EXPECT_EQ(socktoolPattern({"check", path("blank.cdf")}).json().value("mainShuttleDropped").toInt(), 0);
 }
 
 // JSON cut short while it is read (another program rewriting it) is an
@@ -497,8 +481,8 @@ TEST_F(SocktoolPattern, MainShuttleStrokesWithoutConfigurationAreReportedBeforeT
 TEST_F(SocktoolPattern, InputCutShortWhileItIsReadNeverEndsTheProcess)
 {
     const QString big = path("big.cdf");
-    ASSERT_EQ(socktool({"new", "--width", "2000", "--height", "2000", big}).exitCode, 0);
-    const ToolResult dump = socktool({"dump", big});
+    ASSERT_EQ(socktoolPattern({"new", "--width", "2000", "--height", "2000", big}).exitCode, 0);
+    const ToolResult dump = socktoolPattern({"dump", big});
     ASSERT_EQ(dump.exitCode, 0);
     const QString in = path("in.json");
     const QByteArray name = QFile::encodeName(in);
@@ -545,7 +529,7 @@ TEST_F(SocktoolPattern, AutoMapImportWritesAPatternTheCheckPasses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ToolResult r = socktool(QStringList{"import"} + c.args);
+        const ToolResult r = socktoolPattern(QStringList{"import"} + c.args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QJsonObject map = r.json().value("autoMap").toObject();
         EXPECT_LE(map.value("yarnsUsed").toInt(), c.maxYarns);
@@ -554,7 +538,7 @@ TEST_F(SocktoolPattern, AutoMapImportWritesAPatternTheCheckPasses)
         if (c.ground >= 0) {
             EXPECT_EQ(map.value("colours").toArray().at(0).toObject().value("yarn").toInt(), c.ground);
         }
-        const ToolResult check = socktool({"check", c.args.at(1)});
+        const ToolResult check = socktoolPattern({"check", c.args.at(1)});
         EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
         EXPECT_TRUE(check.json().value("legalColors").toBool());
         EXPECT_TRUE(check.json().value("rowCheck").isNull());
@@ -570,7 +554,7 @@ TEST_F(SocktoolPattern, AutoMapNamesRefusedRowsAndRefusesBadOptions)
         for (int x = 0; x < 60; ++x)
             stripes.setPixel(x, y, (x / 4) % 2 ? qRgb(0, 0, 235) : qRgb(10, 10, 150));
     ASSERT_TRUE(stripes.save(path("stripes.bmp"), "BMP"));
-    const ToolResult r = socktool({"import", path("stripes.bmp"), path("s.hly"), "--auto-map", "--yarns", "2", "--lock", "0=6", "--lock", "1=7"});
+    const ToolResult r = socktoolPattern({"import", path("stripes.bmp"), path("s.hly"), "--auto-map", "--yarns", "2", "--lock", "0=6", "--lock", "1=7"});
     EXPECT_EQ(r.exitCode, 1);   // the row check's question, answered no
     EXPECT_TRUE(r.err.contains(QStringLiteral("refuses rows 0 1 2 3 4 5"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("s.hly")));
@@ -584,7 +568,7 @@ TEST_F(SocktoolPattern, AutoMapNamesRefusedRowsAndRefusesBadOptions)
         {path("stripes.bmp"), path("x.hly"), "--clean"},
     };
     for (const QStringList& args : bad) {
-        const ToolResult b = socktool(QStringList{"import"} + args);
+        const ToolResult b = socktoolPattern(QStringList{"import"} + args);
         EXPECT_EQ(b.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_FALSE(QFileInfo::exists(path("x.hly")));
     }

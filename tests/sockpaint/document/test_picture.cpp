@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
+#include "tests/JpegWriter.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -165,40 +165,11 @@ void dirtyHeap(size_t bytes)
 // following `script`.
 QByteArray libjpegFile(int w, int h, int components, bool progressive, const std::vector<jpeg_scan_info>& script = {})
 {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = components;
-    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    if (!script.empty()) {
-        c.scan_info = script.data();
-        c.num_scans = int(script.size());
-    } else if (progressive) {
-        jpeg_simple_progression(&c);
-    }
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(size_t(w) * size_t(components));
-    while (c.next_scanline < c.image_height) {
-        const int y = int(c.next_scanline);
+    return writeJpeg(w, h, components, progressive, script, [&](int y, std::vector<JSAMPLE>& row) {
         for (int x = 0; x < w; ++x)
             for (int k = 0; k < components; ++k)
                 row[size_t(x * components + k)] = JSAMPLE((x / 3 + y / 2 + k * 60) % 256);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray data(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return data;
+    });
 }
 
 // A progressive grey script that sends every coefficient on its own, one
